@@ -1,0 +1,20 @@
+#pragma once
+// The DOS command "copy /b FILE LPTn:" carried out inside the program, without a shell: the
+// file's bytes go to the program's own printer channel, in order with everything else it
+// printed, and the screen shows the messages DOS would ("        1 file(s) copied", or
+// "File not found - FILE" and "        0 file(s) copied"). The outcome is not reported back.
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/printer.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+// `file` is the DOS name as the command gives it ("ESCGEN.ZEB"), looked up case-insensitively
+// in `dir`.
+void copy_file_to_printer(std::string_view file, const std::filesystem::path& dir,
+                          PrinterChannel& printer, Screen& screen);
+
+}  // namespace platform

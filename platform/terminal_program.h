@@ -1,0 +1,33 @@
+#pragma once
+// Runs one of the terminal programs on the real terminal (or pipes): keys from standard input
+// (raw mode on a tty), the screen model drawn on standard output before every wait and at the
+// end, and every way out handled the same:
+// - the body returns: its status;
+// - ErrorStop: the message and "Hit any key to return to system" on the screen, a key (end
+//   of input also ends the wait), status 1;
+// - EndOfInput while waiting: a clear message, status 1;
+// - SIGINT (Ctrl-C): status 130; SIGTERM / SIGHUP: status 128 + signal number.
+// In every case the before-wait hooks (printer flush) run once more, the terminal attributes
+// are reset and the tty mode restored.
+
+#include <functional>
+
+#include "platform/console.h"
+
+namespace platform {
+
+int run_terminal_program(const std::function<int(Console&)>& body);
+
+// True once SIGINT, SIGTERM or SIGHUP arrived. Long loops that never wait for a key (printing
+// a range without pauses) call check_interrupt() so that Ctrl-C stops them at once.
+bool interrupt_requested();
+// Throws Interrupted when a signal has arrived.
+void check_interrupt();
+
+struct Interrupted : std::runtime_error {
+  explicit Interrupted(int signal_number)
+      : std::runtime_error("interrupted"), signal(signal_number) {}
+  int signal;
+};
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "card_printer/place_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace cards {
+namespace {
+
+constexpr std::size_t kPlaceTextLength = 35;
+constexpr std::size_t kPadding = 31;
+// Four level texts of up to 17 characters and their three or four commas.
+constexpr std::size_t kJoinedPlaceCapacity = 4 * (paf::kNameTextLength + 1);
+
+struct JoinedPlace {
+  std::array<char, kJoinedPlaceCapacity> chars{};
+  std::size_t length = 0;
+
+  void add(char c) { chars[length++] = c; }
+};
+
+// The characters of a level's text field before its first NUL; a field with no NUL is taken
+// whole.
+void add_level_text(JoinedPlace& joined,
+                    const std::array<unsigned char, paf::kNameTextLength>& text) {
+  const auto end = std::find(text.begin(), text.end(), static_cast<unsigned char>(0));
+  for (auto it = text.begin(); it != end; ++it) joined.add(static_cast<char>(*it));
+}
+
+}  // namespace
+
+std::string place_text(const paf::Database& db, const paf::PlaceField& place) {
+  // Level texts are fetched in the order level 1, 2, 3, 4 and each copied out before the
+  // next fetch; the place reads from level 4 down to level 1.
+  std::array<std::array<unsigned char, paf::kNameTextLength>, 4> texts{};
+  for (std::size_t level = 0; level < 4; ++level) {
+    if (place.levels[level] != 0) texts[level] = db.name(place.levels[level]).text_field();
+  }
+
+  JoinedPlace joined;
+  for (std::size_t level = 4; level-- > 0;) {
+    const bool present = place.levels[level] != 0;
+    if (present) add_level_text(joined, texts[level]);
+    // Level 4 adds its comma only when present, level 1 only when absent.
+    if (level == 0) {
+      if (!present) joined.add(',');
+    } else if (level != 3 || present) {
+      joined.add(',');
+    }
+  }
+
+  std::string text(std::min(joined.length + kPadding, kPlaceTextLength), ' ');
+  std::copy_n(joined.chars.begin(), std::min(joined.length, kPlaceTextLength), text.begin());
+  return text;
+}
+
+}  // namespace cards

@@ -10,7 +10,8 @@ namespace {
 template <typename Record>
 std::string join_records(const std::vector<Record>& records) {
   std::string bytes;
-  for (const Record& r : records) bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+  for (const Record& r : records)
+    bytes.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
   return bytes;
 }
 
@@ -58,7 +59,8 @@ std::uint16_t DatabaseBuilder::text(std::string_view text) {
   return pointer;
 }
 
-std::uint16_t DatabaseBuilder::raw_text(const std::array<unsigned char, paf::kNameTextLength>& field) {
+std::uint16_t DatabaseBuilder::raw_text(
+    const std::array<unsigned char, paf::kNameTextLength>& field) {
   if (names_.size() > 65535) throw std::runtime_error("name file full");
   paf::NameRecord record;
   std::copy(field.begin(), field.end(), record.bytes.begin() + paf::name_offset::kText);

@@ -1,6 +1,7 @@
 // Runs a fuzz target's LLVMFuzzerTestOneInput over files without libFuzzer, so that the
 // corpus and every input that once crashed stay regression cases of the normal test run.
 // Usage: <target>_regression FILE_OR_DIR...
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Times the real card printer on a synthetic full-size database (65,535 individuals):
+# every individual card (menu entry 3, RINs 1 to 65535) and every marriage card (entry 6) to a
+# printer file, keys piped in, overflow prompts answered C. Prints wall and CPU time, cards per
+# second, bytes written, peak resident memory, the ratio to copying the printer file with cat,
+# and the start-up time with the full database against the demo database.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$top/build}
+work=$(mktemp -d "${TMPDIR:-/tmp}/zeb-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+"$build/tools/make_synthetic_database" "$work/full" 65535 1 | sed 's/^/database: /'
+"$build/tools/make_demo_database" "$work/demo" >/dev/null
+marriages=$(( $(stat -c %s "$work/full/marr2.dat") / 28 - 1 ))
+individuals=65535
+cards=$(( individuals + marriages ))
+
+# Keys: range of people, then range of marriages, each followed by enough C answers for every
+# overflow prompt (the menu ignores the C keys left over), then quit.
+keys="$work/keys"
+{
+  printf '31\r%d\r' "$individuals"
+  head -c 200000 /dev/zero | tr '\0' C
+  printf '61\r%d\r' "$marriages"
+  head -c 200000 /dev/zero | tr '\0' C
+  printf '0'
+} > "$keys"
+
+cd "$work"
+printf '' > escgen.zeb
+printf '' > reset.zeb
+export ZEB_LPT1="$work/cards.prn"
+/usr/bin/time -v -o "$work/time.txt" "$build/zeb" "<full> WN FN P1 L32 AN O 0" < "$keys" > /dev/null
+wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt")
+user=$(awk -F': ' '/User time/ {print $2}' "$work/time.txt")
+sys=$(awk -F': ' '/System time/ {print $2}' "$work/time.txt")
+rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+bytes=$(stat -c %s "$work/cards.prn")
+# Wall time as seconds (the field reads m:ss.cc or h:mm:ss).
+wall_s=$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
+
+# cat copying the same bytes, best of three.
+cat_best=
+for _ in 1 2 3; do
+  start=$(date +%s%N)
+  cat "$work/cards.prn" > "$work/copy.prn"
+  end=$(date +%s%N)
+  t=$(( end - start ))
+  if [ -z "$cat_best" ] || [ "$t" -lt "$cat_best" ]; then cat_best=$t; fi
+done
+rm -f "$work/copy.prn"
+
+# Start-up to the first menu and straight out again, side by side, 30 runs each.
+startup() {
+  local data=$1 total=0
+  for _ in $(seq 30); do
+    rm -f "$work/startup.prn"
+    local s e
+    s=$(date +%s%N)
+    ZEB_LPT1="$work/startup.prn" "$build/zeb" "<$data> WN" <<< '0' > /dev/null
+    e=$(date +%s%N)
+    total=$(( total + e - s ))
+  done
+  echo $(( total / 30 ))
+}
+startup_demo=$(startup demo)
+startup_full=$(startup full)
+
+awk -v wall="$wall_s" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$bytes" \
+    -v cards="$cards" -v cat_ns="$cat_best" -v sd="$startup_demo" -v sf="$startup_full" 'BEGIN {
+  printf "cards printed:        %d\n", cards
+  printf "wall seconds:         %.2f\n", wall
+  printf "CPU seconds:          %.2f (user %.2f, system %.2f)\n", user + sys, user, sys
+  printf "cards per second:     %.0f\n", cards / (wall > 0 ? wall : 0.01)
+  printf "bytes written:        %d (%.1f MiB)\n", bytes, bytes / 1048576
+  printf "peak resident memory: %.1f MiB\n", rss / 1024
+  printf "cat of the same file: %.3f s; ratio zeb / cat: %.2f\n", cat_ns / 1e9, wall / (cat_ns / 1e9)
+  printf "start-up, demo:       %.2f ms\n", sd / 1e6
+  printf "start-up, full size:  %.2f ms; ratio full / demo: %.2f\n", sf / 1e6, sf / sd
+}'

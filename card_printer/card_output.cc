@@ -1,0 +1,241 @@
+#include "card_printer/card_output.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "card_printer/date_text.h"
+#include "card_printer/name_text.h"
+#include "card_printer/place_text.h"
+#include "common/basic_number.h"
+#include "common/questions.h"
+
+namespace cards {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kFormFeed = '\f';
+constexpr int kFrameInside = 95;      // characters between the two frame sides
+constexpr int kAlignmentFramed = 31;  // framed lines of the alignment card
+constexpr std::string_view kPageLabel = "  Page:";
+
+// Keeps a rounded setting inside a range a long holds; the settings never come near it.
+long whole(float value) {
+  constexpr double kLimit = 1e9;
+  return static_cast<long>(std::clamp(common::round_half_even(value), -kLimit, kLimit));
+}
+
+std::string repeated(const std::string& piece, long times) {
+  std::string text;
+  for (long i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+void send_line_ends(CardEnvironment& env, long count) {
+  if (count <= 0) return;
+  std::string bytes;
+  for (long i = 0; i < count; ++i) bytes += kLineEnd;
+  env.printer.write(bytes);
+}
+
+}  // namespace
+
+long left_offset_columns(const CardSettings& settings) {
+  return std::max(0L, whole(settings.left_offset));
+}
+
+long autofeed_lines(const CardSettings& settings) {
+  return std::max(0L, whole(settings.autofeed_count));
+}
+
+long card_length_lines(const CardSettings& settings) { return whole(settings.card_length); }
+
+std::string card_line_bytes(const CardSettings& settings, std::string_view text) {
+  std::string bytes(static_cast<std::size_t>(left_offset_columns(settings)), ' ');
+  bytes += text;
+  bytes += kLineEnd;
+  return bytes;
+}
+
+void send_card_line(CardEnvironment& env, CardState& state, std::string_view text) {
+  if (state.dropped()) return;
+  env.printer.write(card_line_bytes(env.settings, text));
+  ++state.line_count;
+}
+
+void send_blank_line(CardEnvironment& env, CardState& state) {
+  if (state.dropped()) return;
+  env.printer.write(kLineEnd);
+  ++state.line_count;
+}
+
+void prepare_card(CardEnvironment& env) {
+  if (env.settings.pause == 'Y') {
+    platform::Screen& screen = env.console.screen();
+    screen.print(kPausePrompt);
+    screen.print("? ");
+    common::read_line(env.console);  // whatever is typed is discarded
+  }
+  if (env.settings.autofeed == 'Y') send_line_ends(env, autofeed_lines(env.settings));
+}
+
+CardState begin_card(CardEnvironment& env, std::string heading) {
+  prepare_card(env);
+  CardState state;
+  state.heading = std::move(heading);
+  return state;
+}
+
+void end_card(CardEnvironment& env, CardState& state) {
+  if (state.dropped()) return;
+  if (env.settings.form_feed == 'Y') {
+    env.printer.write(std::string_view(&kFormFeed, 1));
+    return;
+  }
+  const long missing = card_length_lines(env.settings) - state.line_count;
+  if (missing <= 0) return;
+  send_line_ends(env, missing);
+  state.line_count += missing;
+}
+
+void overflow_step(CardEnvironment& env, CardState& state) {
+  platform::Screen& screen = env.console.screen();
+  screen.clear();
+  end_card(env, state);
+  screen.print(kOverflowPrompt);
+  const platform::Key answer = common::ask_key(env.console, "", "CcIi");
+  screen.new_line();
+  if (answer == "I" || answer == "i") {
+    state.overflow_answer = 'I';
+    return;
+  }
+  prepare_card(env);
+  state.line_count = 0;
+  ++state.page_number;
+  send_card_line(env, state,
+                 state.heading + std::string(kPageLabel) +
+                     common::number_text(static_cast<float>(state.page_number)) + " ");
+  if (!state.section_rule.empty()) {
+    send_blank_line(env, state);
+    send_card_line(env, state, state.section_rule);
+  }
+  state.overflow_answer = 'C';
+}
+
+bool make_room(CardEnvironment& env, CardState& state, bool full) {
+  if (state.dropped()) return false;
+  if (full) overflow_step(env, state);
+  return !state.dropped();
+}
+
+std::string titled_rule(const BoxCharacters& box, std::initializer_list<RulePiece> pieces) {
+  std::string rule;
+  for (const RulePiece& piece : pieces) {
+    if (piece.title.empty()) {
+      rule += repeated(box.horizontal, piece.run);
+    } else {
+      rule += piece.title;
+    }
+  }
+  return rule;
+}
+
+std::string upper_connector(const BoxCharacters& box) {
+  return box.fill + box.horizontal + box.horizontal + box.tee + box.horizontal + box.horizontal +
+         box.fill;
+}
+
+std::string lower_connector(const BoxCharacters& box) {
+  return box.fill + box.fill + box.fill + box.bottom_left + box.horizontal + box.horizontal +
+         box.fill;
+}
+
+std::string parent_text(const paf::Database& db, std::uint16_t rin) {
+  if (rin == 0) return {};
+  std::string text = name_text(db, db.individual(rin), rin);
+  if (is_unknown_name_text(text)) return std::string(kUnknownParent);
+  return text;
+}
+
+void send_parent_pair(CardEnvironment& env, CardState& state, std::string_view name_text,
+                      std::string_view father_text, std::string_view mother_text) {
+  std::string first(name_text);
+  first += upper_connector(env.box);
+  first += father_text;
+  send_card_line(env, state, first);
+
+  std::string second(name_text.size(), ' ');
+  second += lower_connector(env.box);
+  second += mother_text;
+  send_card_line(env, state, second);
+}
+
+std::string event_line(const paf::Database& db, EventLabel label, const paf::PackedDate& date,
+                       const paf::PlaceField& place) {
+  constexpr std::string_view kGap = "           ";
+  std::string_view label_text;
+  std::string_view gap = kGap;
+  switch (label) {
+    case EventLabel::kBorn:
+      label_text = "Born:     ";
+      gap = "   Place:  ";
+      break;
+    case EventLabel::kRel:
+      label_text = "Rel:      ";
+      break;
+    case EventLabel::kMarr:
+      label_text = "Marr:     ";
+      break;
+    case EventLabel::kDeath:
+      label_text = "Death:    ";
+      break;
+    case EventLabel::kBurial:
+      label_text = "Burial:   ";
+      break;
+  }
+  std::string line(label_text);
+  line += date_text(date);
+  line += gap;
+  line += place_text(db, place);
+  return line;
+}
+
+void send_person_block(CardEnvironment& env, CardState& state, const paf::IndividualRecord& person,
+                       std::string_view name_text, std::string_view father_text,
+                       std::string_view mother_text, const paf::MarriageRecord* marriage) {
+  using paf::Event;
+  send_parent_pair(env, state, name_text, father_text, mother_text);
+  const paf::Database& db = env.db;
+  send_card_line(
+      env, state,
+      event_line(db, EventLabel::kBorn, person.date(Event::kBirth), person.place(Event::kBirth)));
+  send_card_line(
+      env, state,
+      event_line(db, EventLabel::kRel, person.date(Event::kRel), person.place(Event::kRel)));
+  if (marriage != nullptr) {
+    send_card_line(env, state,
+                   event_line(db, EventLabel::kMarr, marriage->date(), marriage->place()));
+  }
+  send_card_line(
+      env, state,
+      event_line(db, EventLabel::kDeath, person.date(Event::kDeath), person.place(Event::kDeath)));
+  send_card_line(env, state,
+                 event_line(db, EventLabel::kBurial, person.date(Event::kBurial),
+                            person.place(Event::kBurial)));
+}
+
+void print_alignment_card(CardEnvironment& env) {
+  const BoxCharacters& box = env.box;
+  const CardSettings& settings = env.settings;
+  const std::string across = repeated(box.horizontal, kFrameInside);
+  const std::string inside = repeated(box.fill, kFrameInside);
+
+  std::string bytes = card_line_bytes(settings, box.top_left + across + box.top_right);
+  const std::string side = card_line_bytes(settings, box.vertical + inside + box.vertical);
+  for (int i = 0; i < kAlignmentFramed - 2; ++i) bytes += side;
+  bytes += card_line_bytes(settings, box.bottom_left + across + box.bottom_right);
+  bytes += kLineEnd;
+  if (settings.form_feed == 'Y') bytes += kFormFeed;
+  env.printer.write(bytes);
+}
+
+}  // namespace cards

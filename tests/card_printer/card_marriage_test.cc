@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "card_printer/marriage_card.h"
+#include "tests/card_printer/card_test_rig.h"
+#include "tests/card_printer/worked_example_family.h"
+
+namespace {
+
+using card_test::blank_lines;
+using card_test::CardRig;
+
+void print_card(CardRig& rig, std::uint16_t mrin) {
+  cards::CardEnvironment env = rig.env();
+  cards::print_marriage_card(env, mrin, rig.db.marriage(mrin));
+}
+
+TEST(MarriageCard, WorkedExampleByteForByte) {
+  CardRig rig(worked_example::family());
+  print_card(rig, worked_example::kMarriageMrin);
+  EXPECT_EQ(rig.bytes(), worked_example::as_printer_bytes(worked_example::marriage_card_lines()) +
+                             blank_lines(11));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // screen on the terminal, flushes the printer) so that nothing the user should see is held
 // back while the program waits.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,9 +27,16 @@ inline constexpr char kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64
                       kF12 = static_cast<char>(134);
 inline constexpr char kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                       kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
+inline constexpr char kCtrlAt = 3;     // Ctrl-@ (the NUL byte)
+inline constexpr char kShiftTab = 15;  // Shift-Tab
+// Not a PC key: a terminal key or sequence the keyboard does not know. It is delivered as
+// an extended key so that it wakes a "hit any key" wait, and every reader that looks for
+// characters or known keys passes over it.
+inline constexpr char kUnknown = 0;
 }  // namespace scan
 
 inline Key extended_key(char scan_code) { return Key{'\0', scan_code}; }
+inline Key ignored_key() { return extended_key(scan::kUnknown); }
 
 // Thrown when the keyboard has no more input while the program waits for a key or a line.
 struct EndOfInput : std::runtime_error {
@@ -75,6 +83,20 @@ class Console {
   void add_before_wait(std::function<void()> hook) { before_wait_.push_back(std::move(hook)); }
   void run_before_wait() {
     for (auto& hook : before_wait_) hook();
+  }
+  // Runs every hook even when some fail, and returns what they threw, in order. Used on the
+  // way out, where one failing hook (the printer) must not keep the others (the terminal
+  // draw) from running.
+  std::vector<std::exception_ptr> run_each_before_wait() {
+    std::vector<std::exception_ptr> failures;
+    for (auto& hook : before_wait_) {
+      try {
+        hook();
+      } catch (...) {
+        failures.push_back(std::current_exception());
+      }
+    }
+    return failures;
   }
 
   // Waits for the next key; throws EndOfInput when there is none.

@@ -16,8 +16,8 @@ std::filesystem::path resolve_dos_path(std::string_view dos_path,
                                        const std::filesystem::path& current_dir = ".");
 
 // The directory part of a DOS path resolved, when it names an existing directory.
-std::optional<std::filesystem::path> existing_directory(std::string_view dos_directory,
-                                                        const std::filesystem::path& current_dir = ".");
+std::optional<std::filesystem::path> existing_directory(
+    std::string_view dos_directory, const std::filesystem::path& current_dir = ".");
 
 // A file of the current directory in any letter case: the existing spelling when there is
 // one, else `name` as given.

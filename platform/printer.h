@@ -16,6 +16,11 @@ class PrinterChannel {
   virtual void write(std::string_view bytes) = 0;
   // Sends what is buffered. Throws ErrorStop naming the device when it cannot.
   virtual void flush() = 0;
+  // Sends what is buffered and closes the device; for a command, waits for it to end and
+  // throws ErrorStop naming it when it failed. Later writes are dropped. The program calls
+  // it once before a normal end; a channel destroyed without it still flushes and closes,
+  // but reports nothing.
+  virtual void close() { flush(); }
 };
 
 // Keeps every byte, for tests.

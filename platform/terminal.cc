@@ -1,0 +1,110 @@
+#include "platform/terminal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+// DOS colour number to the ANSI colour number: DOS counts blue, green, cyan, red; ANSI red,
+// green, yellow, blue.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void append_cursor_position(std::string& out, int row, int column) {
+  out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+bool is_blank(unsigned char c) { return c == ' ' || c == 0 || c == 0xFF; }
+
+}  // namespace
+
+std::string sgr_colours(int foreground, int background) {
+  foreground &= 15;
+  background &= 7;
+  int fg = foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+  int bg = 40 + kAnsiColour[background];
+  return std::to_string(fg) + ";" + std::to_string(bg);
+}
+
+Terminal::Terminal(int fd) : fd_(fd) {}
+
+void Terminal::send(const std::string& bytes) {
+  std::size_t done = 0;
+  while (!broken_ && done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;  // finish the draw; the signal is seen later
+    if (n <= 0) {
+      broken_ = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void Terminal::draw(const Screen& screen) {
+  std::string out;
+  out += "\x1b[?25l\x1b[?7l";  // hide the cursor and stop line wrapping while drawing
+  bool everything = !drawn_once_;
+  if (everything) out += "\x1b[0m\x1b[H\x1b[2J";
+  int cursor_row = 0, cursor_column = 0;  // where the terminal cursor is; 0 = not known
+  int fg = -1, bg = -1;                   // colours in effect; -1 = not known
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      Cell& shown = shown_[row - 1][column - 1];
+      if (!everything && cell == shown) continue;
+      if (row != cursor_row || column != cursor_column) {
+        append_cursor_position(out, row, column);
+      }
+      if (cell.foreground != fg || cell.background != bg) {
+        out += "\x1b[0;" + sgr_colours(cell.foreground, cell.background) + "m";
+        fg = cell.foreground;
+        bg = cell.background;
+      }
+      char32_t c = cp437_to_unicode(cell.character);
+      append_utf8(out, c == 0 ? U' ' : c);
+      shown = cell;
+      cursor_row = row;
+      // After the last column the cursor stays put or moves on, depending on the terminal's
+      // width: its place is not known.
+      cursor_column = column < kScreenColumns ? column + 1 : 0;
+    }
+  }
+  for (; beeps_rung_ < screen.beeps(); ++beeps_rung_) out += '\a';
+  append_cursor_position(out, screen.row(), std::min(screen.column(), kScreenColumns));
+  out += "\x1b[?7h\x1b[?25h";
+  drawn_once_ = true;
+  send(out);
+}
+
+void Terminal::finish(const Screen& screen) {
+  draw(screen);
+  // The first row below what the program left: below the last row holding a character, and
+  // below the cursor's row unless the cursor stands at the start of an empty row.
+  int last_used = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!is_blank(screen.cell(row, column).character)) {
+        last_used = row;
+        break;
+      }
+    }
+  }
+  int next_row = last_used + 1;
+  int after_cursor = screen.column() > 1 ? screen.row() + 1 : screen.row();
+  if (after_cursor > next_row) next_row = after_cursor;
+  std::string out = "\x1b[0m";
+  if (next_row <= kScreenRows) {
+    append_cursor_position(out, next_row, 1);
+  } else {
+    append_cursor_position(out, kScreenRows, 1);
+    out += "\r\n";  // on a 25-row terminal this scrolls one line, keeping all of the screen
+  }
+  send(out);
+}
+
+}  // namespace platform

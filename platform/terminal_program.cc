@@ -1,0 +1,148 @@
+#include "platform/terminal_program.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "platform/error_stop.h"
+#include "platform/terminal.h"
+#include "platform/terminal_keys.h"
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void on_signal(int signal_number) {
+  if (g_signal == 0) g_signal = signal_number;
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The handlers only note the signal. Without SA_RESTART a blocking read or write returns
+// with EINTR, and the code around it calls check_interrupt().
+class SignalHandlers {
+ public:
+  SignalHandlers() {
+    g_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+      sigaction(kStopSignals[i], &action, &previous_[i]);
+    }
+    // A printer command that exits early must give a write error, not kill the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previous_pipe_);
+  }
+  ~SignalHandlers() {
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+      sigaction(kStopSignals[i], &previous_[i], nullptr);
+    }
+    sigaction(SIGPIPE, &previous_pipe_, nullptr);
+  }
+  SignalHandlers(const SignalHandlers&) = delete;
+  SignalHandlers& operator=(const SignalHandlers&) = delete;
+
+ private:
+  struct sigaction previous_[std::size(kStopSignals)]{};
+  struct sigaction previous_pipe_ {};
+};
+
+constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
+constexpr std::string_view kEndOfInputMessage = "End of keyboard input: the program stops.";
+
+void print_on_own_line(Screen& screen, std::string_view text) {
+  if (screen.column() != 1) screen.new_line();
+  screen.print_line(text);
+}
+
+int status_for_signal(int signal_number) {
+  return signal_number == SIGINT ? 130 : 128 + signal_number;
+}
+
+}  // namespace
+
+bool interrupt_requested() { return g_signal != 0; }
+
+void check_interrupt() {
+  if (g_signal != 0) throw Interrupted(g_signal);
+}
+
+int run_terminal_program(const std::function<int(Console&)>& body) {
+  SignalHandlers handlers;
+  TerminalKeys keys(STDIN_FILENO);
+  Terminal terminal(STDOUT_FILENO);
+  Console console(keys);
+  console.add_before_wait([&] { terminal.draw(console.screen()); });
+  Screen& screen = console.screen();
+
+  int status = 0;
+  int stop_signal = 0;
+  bool input_ended = false;
+  std::optional<std::string> stop_message;
+  try {
+    status = body(console);
+  } catch (const Interrupted& interrupted) {
+    stop_signal = interrupted.signal;
+  } catch (const EndOfInput&) {
+    input_ended = true;
+  } catch (const std::exception& error) {  // ErrorStop, and any fault nobody handled
+    stop_message = error.what();
+  }
+
+  // From here on the program is on its way out. A signal that stopped it has done its job;
+  // the flag is cleared so the last printer flush can run, and a further signal stops that.
+  g_signal = 0;
+  if (stop_message) {
+    status = 1;
+    print_on_own_line(screen, *stop_message);
+  }
+  if (input_ended) {
+    status = 1;
+    print_on_own_line(screen, kEndOfInputMessage);
+  }
+
+  // The last flush of the printer and draw of the screen. A hook that fails here (a printer
+  // that cannot be written) is reported on the screen; the hooks are not run again.
+  bool hook_failed = false;
+  for (const std::exception_ptr& failure : console.run_each_before_wait()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const Interrupted& interrupted) {
+      if (stop_signal == 0) stop_signal = interrupted.signal;
+    } catch (const std::exception& error) {
+      print_on_own_line(screen, error.what());
+      hook_failed = true;
+    } catch (...) {
+      print_on_own_line(screen, "Unknown fault while ending the program");
+      hook_failed = true;
+    }
+  }
+  if (hook_failed && stop_signal == 0) status = 1;
+
+  bool wait_for_key = (stop_message || hook_failed) && stop_signal == 0 && !input_ended;
+  if (wait_for_key) {
+    screen.print(kHitAnyKey);
+    terminal.draw(screen);
+    try {
+      keys.next_key();  // end of input also ends the wait
+    } catch (const Interrupted& interrupted) {
+      stop_signal = interrupted.signal;
+    }
+  }
+  if (stop_signal != 0) status = status_for_signal(stop_signal);
+
+  terminal.finish(screen);
+  keys.restore();
+  return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// ZEB.CFG, the card printer's option file in the current directory: two text lines, the
+// option string and the eight replacement characters, each ended by CR LF.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cards {
+
+inline constexpr std::string_view kOptionFileName = "ZEB.CFG";
+
+// The lines of an option file's bytes as the reader takes them: a line is everything up to
+// the next carriage return, a line feed right after that carriage return is skipped, NUL
+// bytes are dropped, a last line without a carriage return still counts. An empty text has
+// no lines.
+std::vector<std::string> option_file_lines(std::string_view bytes);
+
+// What reading ZEB.CFG gives start-up: the two lines when both could be read, nothing when
+// the file is missing, unreadable or holds fewer than two lines.
+struct OptionFileContent {
+  std::string option_string;
+  std::string replacement_characters;
+};
+std::optional<OptionFileContent> read_option_file(const std::filesystem::path& path);
+
+// The exact bytes written for an option string and its replacement characters.
+std::string option_file_bytes(std::string_view option_string,
+                              std::string_view replacement_characters);
+
+// Writes the file through a temporary file in the same directory that is renamed over the
+// old one, so a failed write leaves the old file as it was. Throws ErrorStop naming the file
+// and the reason.
+void write_option_file(const std::filesystem::path& path, std::string_view option_string,
+                       std::string_view replacement_characters);
+
+}  // namespace cards

@@ -1,0 +1,90 @@
+#include "card_printer/zeb_program.h"
+
+#include <optional>
+
+#include "card_printer/config_dialogue.h"
+#include "card_printer/option_file.h"
+#include "card_printer/options.h"
+#include "card_printer/paf_records.h"
+#include "card_printer/screens.h"
+#include "platform/copy_command.h"
+#include "platform/dos_path.h"
+#include "platform/error_stop.h"
+
+namespace cards {
+namespace {
+
+// Reads ZEB.CFG into the option string and the replacement characters. Unless both lines
+// are there, the file counts as "NEW" and the replacement characters stay as they are; a
+// second line shorter than eight characters is not used either.
+std::string read_options(const std::filesystem::path& option_file,
+                         std::string& replacement_characters) {
+  std::optional<OptionFileContent> content = read_option_file(option_file);
+  if (!content) return "NEW";
+  if (content->replacement_characters.size() >= 8) {
+    replacement_characters = content->replacement_characters;
+  }
+  return content->option_string;
+}
+
+paf::Database open_database(const std::string& data_path,
+                            const std::filesystem::path& current_dir) {
+  auto file = [&](std::string_view name) {
+    return platform::resolve_dos_path(data_path + "\\" + std::string(name), current_dir);
+  };
+  std::filesystem::path individuals = file("indiv2.dat");
+  std::error_code error;
+  if (!std::filesystem::is_directory(individuals.parent_path(), error)) {
+    throw platform::ErrorStop("Path not found: " + data_path);
+  }
+  return paf::Database::open(individuals, file("name2.dat"), file("marr2.dat"));
+}
+
+void send_setup_codes(platform::Screen& screen, platform::PrinterChannel& printer,
+                      const std::filesystem::path& current_dir) {
+  screen.clear();
+  screen.locate(12, 13);
+  screen.print("Printer must be turned on for the program to continue.");
+  platform::copy_file_to_printer("ESCGEN.ZEB", current_dir, printer, screen);
+  screen.clear();
+}
+
+}  // namespace
+
+int run_zeb(std::string command_line, platform::Console& console, const ZebEnvironment& env) {
+  platform::Screen& screen = console.screen();
+  std::string replacement_characters = kInitialReplacementCharacters;
+  screen.set_colors(platform::kYellow, platform::kBlue);
+  screen.clear();
+
+  const std::string line = normalise_command_line(command_line);
+  std::string option_string = line;
+  if (!option_string.empty() && option_string[0] == '?') {
+    show_command_line_help(screen);
+    return 0;
+  }
+
+  const std::filesystem::path option_file =
+      platform::find_in_directory(env.current_dir, kOptionFileName);
+  if (!asks_for_new_options(option_string)) {
+    option_string = merge_option_string(line, read_options(option_file, replacement_characters));
+  }
+  CardSettings settings;
+  if (asks_for_new_options(option_string)) {
+    option_string = run_config_dialogue(console, settings, replacement_characters, option_file);
+  }
+
+  settings = parse_option_string(option_string);
+  const BoxCharacters box = choose_box_characters(settings, replacement_characters);
+
+  const paf::Database db = open_database(settings.data_path, env.current_dir);
+  platform::PrinterChannel& printer =
+      env.open_printer(platform::printer_device_for_port(settings.port));
+
+  send_setup_codes(screen, printer, env.current_dir);
+
+  CardEnvironment card_env{settings, box, db, printer, console};
+  return run_main_menu(card_env, env.current_dir, env.cards);
+}
+
+}  // namespace cards

@@ -1,0 +1,31 @@
+#pragma once
+// The card printer as one function, from start-up to the end of the main menu. Everything
+// outside the program (current directory, printer device) comes from the environment, so the
+// whole program runs the same on the terminal and inside a test.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "card_printer/main_menu.h"
+#include "platform/console.h"
+#include "platform/printer.h"
+
+namespace cards {
+
+struct ZebEnvironment {
+  // Where ZEB.CFG, ESCGEN.ZEB and reset.ZEB are, and what relative data paths start from.
+  std::filesystem::path current_dir = ".";
+  // Opens the printer device; the channel must stay valid until the program has ended.
+  // Throws ErrorStop naming the device when it cannot.
+  std::function<platform::PrinterChannel&(const platform::PrinterDevice&)> open_printer;
+  // The cards the menu prints with.
+  CardPrinters cards = real_card_printers();
+};
+
+// Runs the program for a command line (the arguments joined by single blanks) and returns
+// its exit status. Faults the program does not handle leave as ErrorStop, end of keyboard
+// input as EndOfInput; the caller shows them (platform::run_terminal_program does).
+int run_zeb(std::string command_line, platform::Console& console, const ZebEnvironment& env);
+
+}  // namespace cards

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sets up a demo of the card printer in build/demo and runs it: an invented family as PAF
+# data files, printer codes for compressed print at 8 lines per inch, and the printer LPT1
+# written to build/demo/LPT1.PRN. Run from the repository top after the build (make demo).
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$top/build"
+demo="$build/demo"
+
+for program in zeb make_demo_database; do
+  if [ ! -x "$build/$program" ]; then
+    echo "demo: $build/$program is missing; build first (make build)" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$demo"
+"$build/make_demo_database" "$demo/data"
+
+# Setup: ESC SI (compressed print), ESC 0 (8 lines per inch). Reset: ESC @.
+printf '\033\017\0330' > "$demo/ESCGEN.ZEB"
+printf '\033@' > "$demo/RESET.ZEB"
+
+printer="$demo/LPT1.PRN"
+rm -f "$printer"
+export ZEB_LPT1="$printer"
+
+options='<data> WN FN GN P1 L32 AN O 0'
+cd "$demo"
+if [ -t 0 ] && [ -t 1 ]; then
+  echo "Starting: zeb \"$options\" in $demo"
+  echo "Try 1 (RIN 1 or 5), 4 (MRIN 4 has fourteen children), 7, 8, 9; 0 quits."
+  echo "Press Enter to start."
+  read -r _
+  status=0
+  ../zeb "$options" || status=$?
+else
+  # No terminal: a fixed session. The individual cards of RIN 1 and 5, every marriage card
+  # (MRIN 4 needs continuation cards, so C answers the overflow prompts), then quit.
+  status=0
+  printf '11\rCCCC15\rCCCC61\r9\rCCCCCCCCCCCC0' |
+    ../zeb "$options" > "$demo/screen.log" || status=$?
+  echo "Screen output of the session: $demo/screen.log"
+fi
+
+echo
+if [ -f "$printer" ]; then
+  echo "The printer output is in $printer ($(wc -c < "$printer") bytes)."
+else
+  echo "Nothing was printed; the printer file $printer was not written."
+fi
+exit "$status"

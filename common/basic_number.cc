@@ -1,5 +1,6 @@
 #include "common/basic_number.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -95,7 +96,14 @@ NumberPrefix read_number_prefix(std::string_view text, bool radix_prefixes) {
 }
 
 float text_value(std::string_view text) {
-  return static_cast<float>(read_number_prefix(text).value);
+  const double value = read_number_prefix(text).value;
+  // A double beyond the float range has no float value (the cast would be undefined): it
+  // becomes an infinity of its sign.
+  if (std::fabs(value) > std::numeric_limits<float>::max()) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    return value > 0 ? infinity : -infinity;
+  }
+  return static_cast<float>(value);
 }
 
 std::optional<float> parse_number_answer(std::string_view text) {

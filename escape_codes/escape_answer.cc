@@ -1,0 +1,35 @@
+#include "escape_codes/escape_answer.h"
+
+#include "common/questions.h"
+
+namespace escape_codes {
+
+std::optional<std::string> read_answer(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t\n");
+  if (start == std::string_view::npos) return std::string();
+  std::string_view text = line.substr(start);
+
+  if (text.front() == '"') {
+    const std::size_t close = text.find('"', 1);
+    if (close == std::string_view::npos) return std::string(text.substr(1));
+    if (text.find_first_not_of(' ', close + 1) != std::string_view::npos) return std::nullopt;
+    return std::string(text.substr(1, close - 1));
+  }
+
+  if (text.find(',') != std::string_view::npos) return std::nullopt;
+  text.remove_suffix(text.size() - (text.find_last_not_of(' ') + 1));
+  return std::string(text);
+}
+
+std::string ask_answer(platform::Console& console, std::string_view prompt) {
+  platform::Screen& screen = console.screen();
+  for (;;) {
+    screen.print(prompt);
+    screen.print("? ");
+    const std::string line = common::read_line(console, common::kMaxLineLength);
+    if (std::optional<std::string> answer = read_answer(line)) return *answer;
+    screen.print_line(common::kRedoFromStart);
+  }
+}
+
+}  // namespace escape_codes

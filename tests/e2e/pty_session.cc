@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -268,6 +269,20 @@ Cell PtySession::cell(int row, int column) const {
   out.bold = raw.attrs.bold;
   out.reverse = raw.attrs.reverse;
   return out;
+}
+
+TerminalModes PtySession::terminal_modes() const {
+  termios t{};
+  TerminalModes modes;
+  // On Linux the master side reports the settings of the program's side of the terminal.
+  if (::tcgetattr(master_fd_, &t) != 0) {
+    ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
+    return modes;
+  }
+  modes.canonical = (t.c_lflag & ICANON) != 0;
+  modes.echo = (t.c_lflag & ECHO) != 0;
+  modes.signals = (t.c_lflag & ISIG) != 0;
+  return modes;
 }
 
 CursorPosition PtySession::cursor() const {

@@ -93,6 +93,13 @@ struct ExitStatus {
   std::string describe() const;
 };
 
+// The terminal's line discipline as the program left it (or has it now).
+struct TerminalModes {
+  bool canonical = false;  // ICANON: lines edited by the terminal
+  bool echo = false;       // ECHO
+  bool signals = false;    // ISIG: Ctrl-C raises SIGINT
+};
+
 struct LaunchOptions {
   std::vector<std::string> arguments;
   std::map<std::string, std::string> environment;  // added to (or replacing) the inherited one
@@ -122,6 +129,8 @@ class PtySession {
   CursorPosition cursor() const;
   // All rows, numbered, for failure messages.
   std::string screen_dump() const;
+  // Read from the terminal itself; also valid after the program ended.
+  TerminalModes terminal_modes() const;
   // Every byte the program has written to the terminal so far.
   const std::string& output() const { return output_; }
 

@@ -125,6 +125,23 @@ TEST(PtySession, SendsSignalsAndKillsTheProgramWhenDestroyed) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
+TEST(PtySession, ReadsTheTerminalModesAfterTheEnd) {
+  {
+    PtySession s("/bin/sh", shell("stty raw -echo; printf raw; read x; exit 0"));
+    ASSERT_TRUE(s.wait_for_text("raw"));
+    EXPECT_FALSE(s.terminal_modes().canonical);
+    s.type("x\n");
+    ASSERT_TRUE(s.wait_for_exit_code(0));
+    EXPECT_FALSE(s.terminal_modes().echo);  // left raw
+  }
+  PtySession s("/bin/sh", shell("stty raw -echo; stty sane"));
+  ASSERT_TRUE(s.wait_for_exit_code(0));
+  TerminalModes modes = s.terminal_modes();
+  EXPECT_TRUE(modes.canonical);
+  EXPECT_TRUE(modes.echo);
+  EXPECT_TRUE(modes.signals);
+}
+
 TEST(PtySession, ReportsAProgramThatCannotStart) {
   PtySession s("/nonexistent/program", LaunchOptions{});
   EXPECT_TRUE(s.wait_for_exit_code(127));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,9 +14,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int digit_value(char c, int radix) {
   int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
   return v < radix ? v : -1;
 }
 
@@ -125,6 +129,11 @@ std::string number_text(float value) {
     body = "NaN";
   } else if (std::isinf(v)) {
     body = "Inf";
+  } else if (v == std::floor(v) && std::fabs(v) < 1e15) {
+    // Whole numbers are the common case (every RIN on a card): no printf.
+    auto whole = static_cast<long long>(std::fabs(v));
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, whole).ptr;
+    body.assign(buffer, end);
   } else if (v == std::floor(v)) {
     std::snprintf(buffer, sizeof buffer, "%.0f", std::fabs(v));
     body = buffer;

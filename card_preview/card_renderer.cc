@@ -1,0 +1,285 @@
+#include "card_preview/card_renderer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+#include "card_preview/box_drawing.h"
+
+namespace preview {
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr const char* kFontFamily = "DejaVu Sans Mono";
+// A 9-pin character: capitals seven dots tall, standing on the seventh dot row.
+constexpr double kBaselinePt = 7;
+constexpr double kCapHeightPt = 6.6;
+constexpr double kUnderlinePt = 8.4;
+constexpr double kUnderlineWidthPt = 0.7;
+constexpr double kRuleWidthPt = 0.9;
+constexpr double kBoldRuleWidthPt = 1.3;
+constexpr double kTwinGapPt = 1.2;
+constexpr int kMaxImageSide = 32767;  // cairo's limit for image surfaces
+
+struct SurfaceCloser {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextCloser {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct FontFaceCloser {
+  void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
+using Context = std::unique_ptr<cairo_t, ContextCloser>;
+using FontFace = std::unique_ptr<cairo_font_face_t, FontFaceCloser>;
+
+void check(cairo_status_t status, std::string_view what) {
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw RenderError(std::string(what) + ": " + cairo_status_to_string(status));
+  }
+}
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// One of the four faces of the font, with its glyph indexes and proportions.
+class Face {
+ public:
+  Face(bool bold, bool italic)
+      : face_(cairo_toy_font_face_create(
+            kFontFamily, italic ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL)) {
+    check(cairo_font_face_status(face_.get()), "font");
+    // Measure at 100 units without hinting: advance of a character and height of a capital.
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, 100, 100);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    measuring_ = cairo_scaled_font_create(face_.get(), &size, &identity, options);
+    cairo_font_options_destroy(options);
+    check(cairo_scaled_font_status(measuring_), "font");
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(measuring_, "H", &extents);
+    advance_ = extents.x_advance > 0 ? extents.x_advance / 100 : 0.6;
+    cap_height_ = extents.height > 0 ? extents.height / 100 : 0.73;
+  }
+  ~Face() { cairo_scaled_font_destroy(measuring_); }
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+
+  cairo_font_face_t* get() const { return face_.get(); }
+  double advance() const { return advance_; }
+  double cap_height() const { return cap_height_; }
+
+  unsigned long glyph(char32_t c) {
+    auto found = glyphs_.find(c);
+    if (found != glyphs_.end()) return found->second;
+    std::string utf8;
+    append_utf8(utf8, c);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    unsigned long index = 0;
+    if (cairo_scaled_font_text_to_glyphs(measuring_, 0, 0, utf8.data(), int(utf8.size()), &glyphs,
+                                         &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
+        count >= 1) {
+      index = glyphs[0].index;
+    }
+    cairo_glyph_free(glyphs);
+    glyphs_.emplace(c, index);
+    return index;
+  }
+
+ private:
+  FontFace face_;
+  cairo_scaled_font_t* measuring_ = nullptr;
+  double advance_ = 0.6;
+  double cap_height_ = 0.73;
+  std::unordered_map<char32_t, unsigned long> glyphs_;
+};
+
+class Fonts {
+ public:
+  Face& face(const TextStyle& style) {
+    auto& slot = faces_[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)];
+    if (!slot) slot = std::make_unique<Face>(style.bold, style.italic);
+    return *slot;
+  }
+
+ private:
+  std::array<std::unique_ptr<Face>, 4> faces_;
+};
+
+void draw_run(cairo_t* cr, const TextRun& run, Fonts& fonts, std::vector<cairo_glyph_t>& glyphs) {
+  Face& face = fonts.face(run.style);
+  const double cell = run.cell_width_in * kPointsPerInch;
+  const double x = run.x_in * kPointsPerInch;
+  const double top = run.y_in * kPointsPerInch;
+  cairo_matrix_t matrix;
+  cairo_matrix_init_scale(&matrix, cell / face.advance(), kCapHeightPt / face.cap_height());
+  cairo_set_font_face(cr, face.get());
+  cairo_set_font_matrix(cr, &matrix);
+  glyphs.clear();
+  for (std::size_t i = 0; i < run.text.size(); ++i) {
+    glyphs.push_back(cairo_glyph_t{face.glyph(run.text[i]), x + i * cell, top + kBaselinePt});
+  }
+  if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+  if (run.style.underline) {
+    cairo_rectangle(cr, x, top + kUnderlinePt - kUnderlineWidthPt / 2, cell * run.text.size(),
+                    kUnderlineWidthPt);
+    cairo_fill(cr);
+  }
+}
+
+// All graphic cells of one weight go into one path, stroked once, so that lines meeting at cell
+// edges are a single shape without seams.
+void draw_graphics(cairo_t* cr, const Page& page, bool bold) {
+  const double height = kCellHeightIn * kPointsPerInch;
+  bool any_line = false;
+  for (const GraphicCell& cell : page.graphics) {
+    if (cell.style.bold != bold) continue;
+    const double x = cell.x_in * kPointsPerInch;
+    const double y = cell.y_in * kPointsPerInch;
+    const double width = cell.cell_width_in * kPointsPerInch;
+    if (auto arms = box_arms(cell.code)) {
+      const double gap = std::min(kTwinGapPt, width / 3.5);
+      for (const LineSegment& s : box_segments(*arms, width, height, gap)) {
+        cairo_move_to(cr, x + s.x0, y + s.y0);
+        cairo_line_to(cr, x + s.x1, y + s.y1);
+        any_line = true;
+      }
+    }
+  }
+  if (any_line) {
+    cairo_set_line_width(cr, bold ? kBoldRuleWidthPt : kRuleWidthPt);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr);
+  }
+  for (const GraphicCell& cell : page.graphics) {
+    if (cell.style.bold != bold) continue;
+    const double width = cell.cell_width_in * kPointsPerInch;
+    if (auto fill = block_fill(cell.code, width, height)) {
+      const double x = cell.x_in * kPointsPerInch;
+      const double y = cell.y_in * kPointsPerInch;
+      cairo_save(cr);
+      cairo_set_source_rgba(cr, 0, 0, 0, fill->coverage);
+      cairo_rectangle(cr, x + fill->x0, y + fill->y0, fill->x1 - fill->x0, fill->y1 - fill->y0);
+      cairo_fill(cr);
+      cairo_restore(cr);
+    }
+  }
+}
+
+void draw_underlines_of_graphics(cairo_t* cr, const Page& page) {
+  for (const GraphicCell& cell : page.graphics) {
+    if (!cell.style.underline) continue;
+    cairo_rectangle(cr, cell.x_in * kPointsPerInch,
+                    cell.y_in * kPointsPerInch + kUnderlinePt - kUnderlineWidthPt / 2,
+                    cell.cell_width_in * kPointsPerInch, kUnderlineWidthPt);
+  }
+  cairo_fill(cr);
+}
+
+// Draws the page in points, origin at its top-left corner.
+void draw_page(cairo_t* cr, const Page& page, Fonts& fonts) {
+  cairo_rectangle(cr, 0, 0, page.width_in * kPointsPerInch, page.height_in * kPointsPerInch);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  std::vector<cairo_glyph_t> glyphs;
+  for (const TextRun& run : page.runs) draw_run(cr, run, fonts, glyphs);
+  draw_graphics(cr, page, false);
+  draw_graphics(cr, page, true);
+  draw_underlines_of_graphics(cr, page);
+  cairo_reset_clip(cr);
+}
+
+}  // namespace
+
+std::string render_pdf(const std::vector<Page>& pages) {
+  if (pages.empty()) throw RenderError("no card to draw");
+  std::string bytes;
+  Surface surface(cairo_pdf_surface_create_for_stream(append_to_string, &bytes,
+                                                      pages[0].width_in * kPointsPerInch,
+                                                      pages[0].height_in * kPointsPerInch));
+  check(cairo_surface_status(surface.get()), "PDF");
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Index cards");
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zeb-preview");
+  Context cr(cairo_create(surface.get()));
+  Fonts fonts;
+  for (const Page& page : pages) {
+    cairo_pdf_surface_set_size(surface.get(), page.width_in * kPointsPerInch,
+                               page.height_in * kPointsPerInch);
+    draw_page(cr.get(), page, fonts);
+    cairo_show_page(cr.get());
+  }
+  check(cairo_status(cr.get()), "PDF");
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  check(cairo_surface_status(surface.get()), "PDF");
+  return bytes;
+}
+
+std::string render_png(const Page& page, const ImageOptions& options) {
+  const double width = std::ceil(page.width_in * options.dpi);
+  const double height = std::ceil(page.height_in * options.dpi);
+  if (!(options.dpi > 0) || !(width >= 1) || !(height >= 1) || width > kMaxImageSide ||
+      height > kMaxImageSide) {
+    throw RenderError("an image of " + std::to_string(page.width_in) + " x " +
+                      std::to_string(page.height_in) + " inches at " + std::to_string(options.dpi) +
+                      " dpi is too large or empty");
+  }
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height)));
+  check(cairo_surface_status(surface.get()), "image");
+  Context cr(cairo_create(surface.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_font_options_t* font_options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(font_options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(font_options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(font_options, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr.get(), font_options);
+  cairo_font_options_destroy(font_options);
+  cairo_scale(cr.get(), options.dpi / kPointsPerInch, options.dpi / kPointsPerInch);
+  Fonts fonts;
+  draw_page(cr.get(), page, fonts);
+  if (options.outline) {
+    const double half_pixel = 0.5 * kPointsPerInch / options.dpi;
+    cairo_set_source_rgb(cr.get(), 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr.get(), 2 * half_pixel);
+    cairo_rectangle(cr.get(), half_pixel, half_pixel,
+                    page.width_in * kPointsPerInch - 2 * half_pixel,
+                    page.height_in * kPointsPerInch - 2 * half_pixel);
+    cairo_stroke(cr.get());
+  }
+  check(cairo_status(cr.get()), "image");
+  cr.reset();
+  std::string bytes;
+  check(cairo_surface_write_to_png_stream(surface.get(), append_to_string, &bytes), "PNG");
+  return bytes;
+}
+
+}  // namespace preview

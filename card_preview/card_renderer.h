@@ -1,0 +1,33 @@
+#pragma once
+// Draws printed pages with cairo: a PDF document with one page per card, or one PNG image per
+// card. Text is set in DejaVu Sans Mono, each character centred in its cell and stretched to the
+// pitch; box-drawing characters and block elements are drawn as lines and fills that reach the
+// cell edges, so frames join across cells.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "card_preview/printed_page.h"
+
+namespace preview {
+
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ImageOptions {
+  double dpi = 150;
+  bool outline = false;  // a thin grey line along the card's edge, for viewing on screen
+};
+
+// The PDF file's bytes: pages of each card's size (6x4 inches is 432x288 points). Throws
+// RenderError when there is no page or cairo fails.
+std::string render_pdf(const std::vector<Page>& pages);
+
+// One card as the bytes of a PNG file, white paper, at options.dpi. Throws RenderError when the
+// image would be too large for cairo or cairo fails.
+std::string render_png(const Page& page, const ImageOptions& options);
+
+}  // namespace preview

@@ -1,0 +1,93 @@
+// zeb-preview: the printer byte stream of the card printer as PDF and PNG cards.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "card_preview/card_renderer.h"
+#include "card_preview/escp_interpreter.h"
+#include "card_preview/output_file.h"
+#include "card_preview/preview_command_line.h"
+
+namespace {
+
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string read_all(std::FILE* file, const std::string& name) {
+  std::string bytes;
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  if (std::ferror(file)) throw InputError("cannot read " + name + ": " + std::strerror(errno));
+  return bytes;
+}
+
+std::string read_input(const std::optional<std::string>& path) {
+  if (!path) return read_all(stdin, "standard input");
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (!file) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
+  try {
+    std::string bytes = read_all(file, *path);
+    std::fclose(file);
+    return bytes;
+  } catch (...) {
+    std::fclose(file);
+    throw;
+  }
+}
+
+int run(const preview::PreviewCommand& command) {
+  const std::string input_name = command.input_path.value_or("standard input");
+  const std::string bytes = read_input(command.input_path);
+  const std::vector<preview::Page> pages = preview::interpret(bytes, command.settings);
+  if (pages.empty()) {
+    std::cerr << "zeb-preview: nothing is printed in " << input_name << "\n";
+    return 1;
+  }
+  // Status lines go to standard error when the PDF goes to standard output.
+  std::ostream& status = command.pdf_path == "-" ? std::cerr : std::cout;
+  const char* cards = pages.size() == 1 ? " card" : " cards";
+  if (command.pdf_path) {
+    preview::write_output_file(*command.pdf_path, preview::render_pdf(pages));
+    if (*command.pdf_path != "-")
+      status << *command.pdf_path << ": " << pages.size() << cards << "\n";
+  }
+  if (command.png_prefix) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      preview::write_output_file(preview::png_file_name(*command.png_prefix, i + 1),
+                                 preview::render_png(pages[i], command.image));
+    }
+    status << preview::png_file_name(*command.png_prefix, 1);
+    if (pages.size() > 1)
+      status << " to " << preview::png_file_name(*command.png_prefix, pages.size());
+    status << ": " << pages.size() << cards << " at " << command.image.dpi << " dpi\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const preview::PreviewCommand command =
+        preview::parse_preview_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.help) {
+      std::cout << preview::preview_usage();
+      return 0;
+    }
+    return run(command);
+  } catch (const preview::CommandLineError& error) {
+    std::cerr << "zeb-preview: " << error.what() << "\nTry 'zeb-preview --help'.\n";
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "zeb-preview: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,116 @@
+#include "card_preview/preview_command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace preview {
+namespace {
+
+double number_in_range(const std::string& option, const std::string& text, double low,
+                       double high) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [rest, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || rest != end || !std::isfinite(value) || value < low ||
+      value > high) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", low, high);
+    throw CommandLineError(option + " wants a number from " + range + ", not \"" + text + "\"");
+  }
+  return value;
+}
+
+int whole_number_in_range(const std::string& option, const std::string& text, int low, int high) {
+  const double value = number_in_range(option, text, low, high);
+  if (value != std::floor(value)) {
+    throw CommandLineError(option + " wants a whole number, not \"" + text + "\"");
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+PreviewCommand parse_preview_command_line(const std::vector<std::string>& arguments) {
+  PreviewCommand command;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    std::optional<std::string> inline_value;
+    if (option.rfind("--", 0) == 0) {
+      if (const auto equals = option.find('='); equals != std::string::npos) {
+        inline_value = option.substr(equals + 1);
+        option.resize(equals);
+      }
+    }
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= arguments.size()) throw CommandLineError(option + " wants a value");
+      return arguments[++i];
+    };
+    auto no_value = [&] {
+      if (inline_value) throw CommandLineError(option + " takes no value");
+    };
+    if (option == "--help" || option == "-h") {
+      no_value();
+      command.help = true;
+    } else if (option == "--pdf") {
+      command.pdf_path = value();
+      if (command.pdf_path->empty()) throw CommandLineError("--pdf wants a file name");
+    } else if (option == "--png") {
+      command.png_prefix = value();
+      if (command.png_prefix->empty()) throw CommandLineError("--png wants a file name prefix");
+    } else if (option == "--dpi") {
+      command.image.dpi = number_in_range(option, value(), 10, 2400);
+    } else if (option == "--card-length") {
+      command.settings.card_length = whole_number_in_range(option, value(), 1, 999);
+    } else if (option == "--width") {
+      command.settings.page_width_in = number_in_range(option, value(), 0.5, 100);
+    } else if (option == "--height") {
+      command.settings.page_height_in = number_in_range(option, value(), 0.5, 100);
+    } else if (option == "--outline") {
+      no_value();
+      command.image.outline = true;
+    } else if (option.size() > 1 && option[0] == '-') {
+      throw CommandLineError("unknown option " + arguments[i]);
+    } else if (command.input_path) {
+      throw CommandLineError("only one printer file, not also " + arguments[i]);
+    } else {
+      command.input_path = option == "-" ? std::optional<std::string>() : option;
+      if (option == "-") continue;
+    }
+  }
+  if (!command.pdf_path && !command.png_prefix) command.pdf_path = kDefaultPdfPath;
+  const double side = std::max(command.settings.page_width_in, command.settings.page_height_in);
+  if (command.png_prefix && side * command.image.dpi > 32767) {
+    throw CommandLineError("--dpi is too high for a card this size (at most 32767 pixels a side)");
+  }
+  return command;
+}
+
+std::string png_file_name(const std::string& prefix, std::size_t number) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "-%03zu.png", number);
+  return prefix + digits;
+}
+
+std::string preview_usage() {
+  return "Usage: zeb-preview [OPTION]... [PRINTER_FILE]\n"
+         "Shows the cards of a printer byte stream (as written by zeb to LPT1.PRN) as they\n"
+         "come out of a 9-pin Epson printer loaded with index cards: a PDF with one page per\n"
+         "card, and PNG images. Reads standard input when PRINTER_FILE is missing or \"-\".\n"
+         "\n"
+         "  --pdf FILE         write the cards to the PDF file FILE (\"-\": standard output)\n"
+         "  --png PREFIX       write one PNG image per card: PREFIX-001.png, PREFIX-002.png, ...\n"
+         "  --dpi N            resolution of the PNG images (default 150)\n"
+         "  --card-length N    lines per card when the stream sets no page length (default 32)\n"
+         "  --width IN         card width in inches (default 6)\n"
+         "  --height IN        card height in inches (default 4)\n"
+         "  --outline          draw the card's edge on the PNG images\n"
+         "  --help             show this help\n"
+         "\n"
+         "Without --pdf and --png the cards go to cards.pdf. A new card starts at every form\n"
+         "feed and after each card length of lines.\n";
+}
+
+}  // namespace preview

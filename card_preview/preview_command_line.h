@@ -1,0 +1,41 @@
+#pragma once
+// The command line of zeb-preview:
+//   zeb-preview [--pdf FILE] [--png PREFIX] [--dpi N] [--card-length N] [--width IN]
+//               [--height IN] [--outline] [PRINTER_FILE]
+// Without --pdf and --png it writes cards.pdf. Without PRINTER_FILE it reads standard input.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "card_preview/card_renderer.h"
+#include "card_preview/printed_page.h"
+
+namespace preview {
+
+class CommandLineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PreviewCommand {
+  bool help = false;
+  std::optional<std::string> input_path;  // standard input when empty
+  std::optional<std::string> pdf_path;
+  std::optional<std::string> png_prefix;
+  PreviewSettings settings;
+  ImageOptions image;
+};
+
+inline constexpr const char* kDefaultPdfPath = "cards.pdf";
+
+// `arguments` without the program name. Throws CommandLineError naming the bad argument.
+PreviewCommand parse_preview_command_line(const std::vector<std::string>& arguments);
+
+// The PNG file of card `number` (counted from 1): PREFIX-001.png, PREFIX-002.png, ...
+std::string png_file_name(const std::string& prefix, std::size_t number);
+
+std::string preview_usage();
+
+}  // namespace preview

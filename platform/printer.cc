@@ -114,6 +114,9 @@ std::unique_ptr<PrinterChannel> start_command(const PrinterDevice& device,
   if (command.find_first_not_of(" \t") == std::string::npos) {
     throw ErrorStop("Printer " + device.name + " has an empty command");
   }
+  // A command that ends before it has read everything must give a write error (EPIPE), not
+  // end the program.
+  signal(SIGPIPE, SIG_IGN);
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     throw ErrorStop("Cannot start printer " + describe(device) + ": " + std::strerror(errno));

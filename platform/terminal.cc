@@ -18,6 +18,8 @@ void append_cursor_position(std::string& out, int row, int column) {
   out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+constexpr int kLongestGapToResend = 6;
+
 bool is_blank(unsigned char c) { return c == ' ' || c == 0 || c == 0xFF; }
 
 }  // namespace
@@ -52,26 +54,32 @@ void Terminal::draw(const Screen& screen) {
   if (everything) out += "\x1b[0m\x1b[H\x1b[2J";
   int cursor_row = 0, cursor_column = 0;  // where the terminal cursor is; 0 = not known
   int fg = -1, bg = -1;                   // colours in effect; -1 = not known
+  auto send_cell = [&](int row, int column) {
+    const Cell& cell = screen.cell(row, column);
+    if (cell.foreground != fg || cell.background != bg) {
+      out += "\x1b[0;" + sgr_colours(cell.foreground, cell.background) + "m";
+      fg = cell.foreground;
+      bg = cell.background;
+    }
+    char32_t c = cp437_to_unicode(cell.character);
+    append_utf8(out, c == 0 ? U' ' : c);
+    shown_[row - 1][column - 1] = cell;
+    cursor_row = row;
+    // After the last column the cursor stays put or moves on, depending on the terminal's
+    // width: its place is not known.
+    cursor_column = column < kScreenColumns ? column + 1 : 0;
+  };
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      Cell& shown = shown_[row - 1][column - 1];
-      if (!everything && cell == shown) continue;
-      if (row != cursor_row || column != cursor_column) {
+      if (!everything && screen.cell(row, column) == shown_[row - 1][column - 1]) continue;
+      if (row == cursor_row && cursor_column != 0 && column > cursor_column &&
+          column - cursor_column <= kLongestGapToResend) {
+        // A short run of unchanged cells costs less sent again than a cursor move.
+        while (cursor_column < column) send_cell(row, cursor_column);
+      } else if (row != cursor_row || column != cursor_column) {
         append_cursor_position(out, row, column);
       }
-      if (cell.foreground != fg || cell.background != bg) {
-        out += "\x1b[0;" + sgr_colours(cell.foreground, cell.background) + "m";
-        fg = cell.foreground;
-        bg = cell.background;
-      }
-      char32_t c = cp437_to_unicode(cell.character);
-      append_utf8(out, c == 0 ? U' ' : c);
-      shown = cell;
-      cursor_row = row;
-      // After the last column the cursor stays put or moves on, depending on the terminal's
-      // width: its place is not known.
-      cursor_column = column < kScreenColumns ? column + 1 : 0;
+      send_cell(row, column);
     }
   }
   for (; beeps_rung_ < screen.beeps(); ++beeps_rung_) out += '\a';

@@ -37,13 +37,20 @@ std::vector<std::string> option_file_lines(std::string_view bytes) {
 }
 
 std::optional<OptionFileContent> read_option_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  std::vector<std::string> lines = option_file_lines(bytes);
-  if (lines.size() < 2) return std::nullopt;
-  return OptionFileContent{lines[0], lines[1]};
+  // Any failure while reading counts as a missing file.
+  try {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    std::vector<std::string> lines = option_file_lines(bytes);
+    if (lines.size() < 2) return std::nullopt;
+    return OptionFileContent{lines[0], lines[1]};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::string option_file_bytes(std::string_view option_string,

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "card_printer/option_file.h"
+#include "platform/error_stop.h"
+#include "tests/card_printer/zeb_test_rig.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct LinesCase {
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST(ZebOptionFileLines, CarriageReturnEndsALine) {
+  const std::vector<LinesCase> cases = {
+      {"", {}},
+      {"\r\n", {""}},
+      {"abc", {"abc"}},
+      {"abc\r\n", {"abc"}},
+      {"abc\r", {"abc"}},
+      {"abc\r\ndef\r\n", {"abc", "def"}},
+      {"abc\rdef", {"abc", "def"}},
+      {"abc\r\n\r\n", {"abc", ""}},
+      {"abc\r\r\n", {"abc", ""}},
+      {"abc\ndef\n", {"abc\ndef\n"}},                // a line feed alone is part of the line
+      {"abc\r\n\ndef", {"abc", "\ndef"}},            // only the first line feed is skipped
+      {"a\0b\0\r\n,\0,'\r\n"s, {"ab", ",,'"}},       // zero bytes are dropped
+      {" ,, a b ,\r\n  \r\n", {" ,, a b ,", "  "}},  // blanks and commas are kept
+  };
+  for (const LinesCase& c : cases) {
+    EXPECT_EQ(cards::option_file_lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(ZebOptionFileLines, NoLengthLimit) {
+  std::string long_line(100000, 'W');
+  auto lines = cards::option_file_lines(long_line + "\r\nx\r\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], long_line);
+}
+
+class ZebOptionFile : public testing::Test {
+ protected:
+  std::filesystem::path path() const { return dir.path() / "ZEB.CFG"; }
+  zeb_test::TempDir dir;
+};
+
+TEST_F(ZebOptionFile, ReadsBothLines) {
+  zeb_test::write_bytes(path(), "<C:\\PAF> WNFY\r\n,,'''-, \r\n");
+  auto content = cards::read_option_file(path());
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->option_string, "<C:\\PAF> WNFY");
+  EXPECT_EQ(content->replacement_characters, ",,'''-, ");
+}
+
+TEST_F(ZebOptionFile, MissingEmptyOrOneLineFileGivesNothing) {
+  EXPECT_FALSE(cards::read_option_file(path()));
+  for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "a\nb\n"s}) {
+    zeb_test::write_bytes(path(), bytes);
+    EXPECT_FALSE(cards::read_option_file(path())) << testing::PrintToString(bytes);
+  }
+}
+
+TEST_F(ZebOptionFile, DirectoryInPlaceOfTheFileGivesNothing) {
+  std::filesystem::create_directory(path());
+  EXPECT_FALSE(cards::read_option_file(path()));
+}
+
+TEST_F(ZebOptionFile, WrittenBytesAreTheTwoLinesWithCrLf) {
+  cards::write_option_file(path(), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", ",,'''-, ");
+  EXPECT_EQ(zeb_test::read_bytes(path()), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
+
+  auto content = cards::read_option_file(path());
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->option_string, "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
+  EXPECT_EQ(content->replacement_characters, ",,'''-, ");
+}
+
+TEST_F(ZebOptionFile, ReplacesAnOlderFile) {
+  zeb_test::write_bytes(path(), "old line one that is longer\r\nold line two\r\n");
+  cards::write_option_file(path(), "<X> WN", "abcdefgh");
+  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\nabcdefgh\r\n");
+}
+
+TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
+  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  // A directory where the temporary file would go makes the write fail, even for root.
+  std::filesystem::create_directory(dir.path() / "ZEB.CFG.tmp");
+  try {
+    cards::write_option_file(path(), "<X> WN", ",,'''-, ");
+    FAIL() << "no stop";
+  } catch (const platform::ErrorStop& stop) {
+    std::string message = stop.what();
+    EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
+    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+  }
+  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+}
+
+TEST_F(ZebOptionFile, MissingDirectoryStops) {
+  EXPECT_THROW(cards::write_option_file(dir.path() / "no-such-dir" / "ZEB.CFG", "<X>", "12345678"),
+               platform::ErrorStop);
+}
+
+}  // namespace

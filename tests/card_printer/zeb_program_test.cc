@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card_printer/option_file.h"
+#include "platform/error_stop.h"
+#include "tests/card_printer/zeb_test_rig.h"
+#include "tools/demo_family.h"
+#include "tools/paf_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers for the whole dialogue: path "data", pause N, form feed Y, alternate N, port 2,
+// 20 lines, autoload N, column 4.
+constexpr std::string_view kDialogueKeys = "data\rNYN220\rN4\r";
+constexpr std::string_view kDialogueLine = "<DATA> WNFYGNP2L20O 3AN";
+
+// The settings and box characters a card was printed with.
+struct SeenCard {
+  cards::CardSettings settings;
+  cards::BoxCharacters box;
+};
+
+class ZebProgram : public testing::Test {
+ protected:
+  ZebProgram() {
+    rig.env.cards.individual = [this](cards::CardEnvironment& env, float,
+                                      const paf::IndividualRecord&) {
+      seen.push_back({env.settings, env.box});
+    };
+  }
+
+  // Runs the program, prints the card of RIN 1 and quits; the settings the card saw.
+  SeenCard settings_for(const std::string& command_line, std::string_view dialogue_keys = {}) {
+    rig.keys.type(dialogue_keys);
+    rig.keys.type("11\r0");
+    EXPECT_EQ(rig.run(command_line), 0);
+    EXPECT_EQ(rig.keys.remaining(), 0u);
+    if (seen.size() != 1) {
+      ADD_FAILURE() << "cards printed: " << seen.size();
+      return {};
+    }
+    return seen[0];
+  }
+
+  std::string stop_message(const std::string& command_line) {
+    try {
+      rig.run(command_line);
+    } catch (const platform::ErrorStop& stop) {
+      return stop.what();
+    }
+    ADD_FAILURE() << command_line << " did not stop";
+    return {};
+  }
+
+  zeb_test::ZebRig rig;
+  std::vector<SeenCard> seen;
+};
+
+TEST_F(ZebProgram, QuestionMarkShowsHelpAndDoesNothingElse) {
+  for (std::string command_line : {"?", "?WN <data>", "   ?x", "?NEW"}) {
+    SCOPED_TRACE(command_line);
+    zeb_test::ZebRig help;
+    help.file("ZEB.CFG", "<nowhere> PX\r\nabc\r\n");  // would stop the program if it were read
+    EXPECT_EQ(help.run(command_line), 0);
+    EXPECT_TRUE(help.opened_devices.empty());
+    EXPECT_TRUE(help.printer.bytes().empty());
+    EXPECT_EQ(help.row(3), "The command line options are as follows:");
+    EXPECT_EQ(help.console.screen().row(), 24);
+    EXPECT_EQ(help.console.screen().foreground(), platform::kYellow);
+    EXPECT_EQ(help.console.screen().background(), platform::kBlue);
+    EXPECT_EQ(help.file("ZEB.CFG"), "<nowhere> PX\r\nabc\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(help.dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(ZebProgram, NewInAnyLetterCaseRunsTheDialogueWithoutReadingTheFile) {
+  for (std::string command_line : {"NEW", "new", "nEw", "news", "NEW <other> WY"}) {
+    SCOPED_TRACE(command_line);
+    zeb_test::ZebRig run;
+    run.make_data_dir();
+    run.file("ZEB.CFG", "<nowhere> PX\r\nabcdefgh\r\n");
+    run.keys.type(kDialogueKeys);
+    run.keys.type("0");
+    EXPECT_EQ(run.run(command_line), 0);
+    EXPECT_EQ(run.keys.remaining(), 0u);
+    EXPECT_EQ(run.file("ZEB.CFG"), std::string(kDialogueLine) + "\r\n,,'''-, \r\n");
+    EXPECT_EQ(run.opened_devices, std::vector<std::string>{"LPT2"});
+  }
+}
+
+TEST_F(ZebProgram, UnusableOptionFileWithEmptyCommandLineRunsTheDialogue) {
+  for (std::optional<std::string> content :
+       {std::optional<std::string>{}, std::optional<std::string>{""},
+        std::optional<std::string>{"<data> WN\r\n"}, std::optional<std::string>{"<data> WN"}}) {
+    SCOPED_TRACE(content ? *content : "(no file)");
+    zeb_test::ZebRig run;
+    run.make_data_dir();
+    if (content) run.file("ZEB.CFG", *content);
+    run.keys.type(kDialogueKeys);
+    run.keys.type("0");
+    EXPECT_EQ(run.run(""), 0);
+    EXPECT_EQ(run.file("ZEB.CFG"), std::string(kDialogueLine) + "\r\n,,'''-, \r\n");
+  }
+}
+
+TEST_F(ZebProgram, DialogueAnswersAreTheSettingsInForce) {
+  rig.make_data_dir();
+  SeenCard card = settings_for("", "data\ryny#|/\\!=+.399\ry5\r1\r");
+  // The small letters of the answers come out as capitals; the card length of 99 stays.
+  EXPECT_EQ(card.settings.data_path, "DATA");
+  EXPECT_EQ(card.settings.pause, 'Y');
+  EXPECT_EQ(card.settings.form_feed, 'N');
+  EXPECT_EQ(card.settings.alternate, 'Y');
+  EXPECT_EQ(card.settings.port, "3");
+  EXPECT_EQ(card.settings.card_length, 99);
+  EXPECT_EQ(card.settings.autofeed, 'Y');
+  EXPECT_EQ(card.settings.autofeed_count, 5);
+  EXPECT_EQ(card.settings.left_offset, 0);
+  EXPECT_EQ(card.box.top_left, "#");
+  EXPECT_EQ(card.box.horizontal, "=");
+  EXPECT_EQ(card.box.fill, ".");
+  EXPECT_EQ(rig.file("ZEB.CFG"), "<DATA> WYFNGYP3L99O 0A 5\r\n#|/\\!=+.\r\n");
+}
+
+TEST_F(ZebProgram, CommandLineWithoutOptionFileTakesDefaults) {
+  rig.make_data_dir();
+  SeenCard card = settings_for("<data> FN");
+  EXPECT_EQ(card.settings.data_path, "DATA");
+  EXPECT_EQ(card.settings.pause, 'Y');
+  EXPECT_EQ(card.settings.form_feed, 'N');
+  EXPECT_EQ(card.settings.alternate, 'Y');
+  EXPECT_EQ(card.settings.port, "1");
+  EXPECT_EQ(card.settings.card_length, 32);
+  EXPECT_EQ(card.settings.autofeed, 'N');
+  EXPECT_EQ(card.box.top_left, ",");
+  EXPECT_EQ(card.box.horizontal, "-");
+  EXPECT_EQ(rig.opened_devices, std::vector<std::string>{"LPT1"});
+  EXPECT_FALSE(fs::exists(rig.dir.path() / "ZEB.CFG"));
+}
+
+TEST_F(ZebProgram, CommandLineCodesComeBeforeTheOptionFile) {
+  rig.make_data_dir();
+  rig.file("ZEB.CFG", "<elsewhere> WYFYGNP2L20O 3A10\r\nabcdefgh\r\n");
+  SeenCard card = settings_for("<data> wn");
+  EXPECT_EQ(card.settings.data_path, "DATA");
+  EXPECT_EQ(card.settings.pause, 'N');
+  EXPECT_EQ(card.settings.form_feed, 'Y');
+  EXPECT_EQ(card.settings.alternate, 'N');
+  EXPECT_EQ(card.settings.card_length, 20);
+  EXPECT_EQ(card.settings.autofeed, 'Y');
+  EXPECT_EQ(card.settings.autofeed_count, 10);
+  EXPECT_EQ(card.settings.left_offset, 3);
+  EXPECT_EQ(card.box.top_left, "\xDA");
+  EXPECT_EQ(rig.opened_devices, std::vector<std::string>{"LPT2"});
+}
+
+TEST_F(ZebProgram, OptionFileAloneGivesEverything) {
+  rig.make_data_dir();
+  rig.file("ZEB.CFG", "<data> WNFYP3L 8O11AN\r\nabcdefgh\r\n");
+  SeenCard card = settings_for("");
+  EXPECT_EQ(card.settings.data_path, "data");  // the file's line is not turned into capitals
+  EXPECT_EQ(card.settings.card_length, 8);
+  EXPECT_EQ(card.settings.left_offset, 11);
+  EXPECT_EQ(card.box.top_left, "a");
+  EXPECT_EQ(card.box.fill, "h");
+  EXPECT_EQ(rig.opened_devices, std::vector<std::string>{"LPT3"});
+}
+
+TEST_F(ZebProgram, ShortReplacementLineIsNotUsed) {
+  rig.make_data_dir();
+  rig.file("ZEB.CFG", "<data> WN\r\nab#\r\n");
+  SeenCard card = settings_for("");
+  EXPECT_EQ(card.settings.pause, 'N');
+  EXPECT_EQ(card.box.top_left, ",");
+  EXPECT_EQ(card.box.bottom_left, "'");
+  EXPECT_EQ(card.box.horizontal, "-");
+  EXPECT_EQ(card.box.fill, " ");
+}
+
+TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
+  paf_builder::DatabaseBuilder builder;
+  demo::build_demo_family(builder);
+  builder.write(rig.dir.path() / "data");
+  rig.file("ESCGEN.ZEB", std::string("\x1b\x0f\x1b"
+                                     "0"));
+  rig.file("RESET.ZEB", "\x1b@");
+  rig.env.cards = cards::real_card_printers();
+
+  // The screen while the setup codes go to the printer.
+  struct SnapshotPrinter : platform::RecordingPrinter {
+    const platform::Screen* screen = nullptr;
+    std::string row12_at_first_write;
+    void write(std::string_view bytes) override {
+      if (this->bytes().empty()) row12_at_first_write = screen->row_text_trimmed(12);
+      RecordingPrinter::write(bytes);
+    }
+  } printer;
+  printer.screen = &rig.console.screen();
+  rig.env.open_printer = [&](const platform::PrinterDevice&) -> platform::PrinterChannel& {
+    return printer;
+  };
+
+  rig.keys.type("11\r0");
+  EXPECT_EQ(rig.run("<data> WN FN GN P1 L32 AN O 0"), 0);
+  EXPECT_EQ(rig.keys.remaining(), 0u);
+  EXPECT_EQ(printer.row12_at_first_write,
+            "            Printer must be turned on for the program to continue.");
+  const std::string& bytes = printer.bytes();
+  ASSERT_GT(bytes.size(), 6u);
+  EXPECT_EQ(bytes.substr(0, 4),
+            "\x1b\x0f\x1b"
+            "0");
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b@");
+  EXPECT_NE(bytes.find("H\x94GLUND"), std::string::npos);  // the card of RIN 1
+  // The screen is left cleared in the program's colours.
+  for (int r = 1; r <= platform::kScreenRows; ++r) EXPECT_EQ(rig.row(r), "");
+  EXPECT_EQ(rig.console.screen().cell(1, 1).background, platform::kBlue);
+}
+
+TEST_F(ZebProgram, MissingSetupFileOnlyShowsTheCopyMessages) {
+  rig.make_data_dir();
+  std::vector<std::string> screens;
+  rig.console.add_before_wait([&] { screens.push_back(rig.row(3)); });
+  rig.keys.type("0");
+  EXPECT_EQ(rig.run("<data>"), 0);
+  EXPECT_TRUE(rig.printer.bytes().empty());
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens[0], "                               K I N - T O O L S");  // the menu
+}
+
+TEST_F(ZebProgram, MissingDataFilesAreCreatedEmpty) {
+  rig.make_data_dir();
+  SeenCard card = settings_for("<DATA>");
+  for (const char* name : {"indiv2.dat", "name2.dat", "marr2.dat"}) {
+    EXPECT_TRUE(fs::exists(rig.dir.path() / "data" / name)) << name;
+    EXPECT_EQ(fs::file_size(rig.dir.path() / "data" / name), 0u) << name;
+  }
+}
+
+struct StopCase {
+  std::string command_line;
+  std::string option_file;  // "" for none
+  std::string message;      // the message the stop must hold
+};
+
+TEST_F(ZebProgram, FaultsStopNamingTheFault) {
+  const std::vector<StopCase> cases = {
+      {"<nodir> WN", "", "Path not found: NODIR"},
+      {"<data\\sub> WN", "", "Path not found: DATA\\SUB"},
+      {"<afile>", "", "Path not found: AFILE"},
+      {"<data WN", "", "Missing > after the data path"},
+      {"", "<data WN\r\n,,'''-, \r\n", "Missing > after the data path"},
+      {"<data> PX", "", "X"},
+      {"<data> P0", "", "0"},
+      {"<data>", "<x> PX\r\n,,'''-, \r\n", "Printer port X"},  // the file's port
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.command_line);
+    zeb_test::ZebRig stop;
+    stop.make_data_dir();
+    stop.file("AFILE", "not a directory");
+    if (!c.option_file.empty()) stop.file("ZEB.CFG", c.option_file);
+    try {
+      stop.run(c.command_line);
+      ADD_FAILURE() << "no stop";
+    } catch (const platform::ErrorStop& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(stop.printer.bytes().empty());
+  }
+}
+
+TEST_F(ZebProgram, OptionFileThatCannotBeWrittenStopsAndTheOldOneStays) {
+  rig.make_data_dir();
+  rig.file("ZEB.CFG", "<data> WN\r\n,,'''-, \r\n");
+  fs::create_directory(rig.dir.path() / "ZEB.CFG.tmp");
+  rig.keys.type(kDialogueKeys);
+  std::string message = stop_message("NEW");
+  EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
+  EXPECT_EQ(rig.file("ZEB.CFG"), "<data> WN\r\n,,'''-, \r\n");
+  EXPECT_TRUE(rig.opened_devices.empty());
+}
+
+TEST_F(ZebProgram, OptionFileKeepsItsExistingNameSpelling) {
+  rig.make_data_dir();
+  rig.file("zeb.cfg", "old\r\nold\r\n");
+  rig.keys.type(kDialogueKeys);
+  rig.keys.type("0");
+  EXPECT_EQ(rig.run("NEW"), 0);
+  EXPECT_EQ(rig.file("zeb.cfg"), std::string(kDialogueLine) + "\r\n,,'''-, \r\n");
+  EXPECT_FALSE(fs::exists(rig.dir.path() / "ZEB.CFG"));
+}
+
+TEST_F(ZebProgram, EndOfKeyboardInputInTheDialogueStops) {
+  rig.keys.type("data\ry");
+  EXPECT_THROW(rig.run(""), platform::EndOfInput);
+  EXPECT_FALSE(fs::exists(rig.dir.path() / "ZEB.CFG"));
+}
+
+}  // namespace

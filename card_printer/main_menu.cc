@@ -88,9 +88,9 @@ class Menu {
   // Fetches the record for `value` and prints its card; a value that selects no record
   // prints nothing.
   void print_card(float value, bool marriage) {
+    platform::check_interrupt();
     std::optional<std::uint64_t> record = selected_record_number(value);
     if (!record) return;
-    platform::check_interrupt();
     if (marriage) {
       printers_.marriage(env_, value, env_.db.marriage_record(*record));
     } else {

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$top/build"
+build="${ZEB_BUILD_DIR:-$top/build}"  # another build directory may be named
 demo="$build/demo"
 
 for program in zeb make_demo_database; do

@@ -1,0 +1,27 @@
+#include "paf_convert/conversion_report.h"
+
+#include <algorithm>
+#include <iomanip>
+
+namespace paf_convert {
+
+void print_report(std::ostream& out, const ConversionReport& report, std::size_t message_limit) {
+  const std::size_t shown = std::min(report.messages.size(), message_limit);
+  for (std::size_t i = 0; i < shown; ++i) out << "  " << report.messages[i] << '\n';
+  if (report.messages.size() > shown) {
+    out << "  ... and " << report.messages.size() - shown << " more messages\n";
+  }
+  if (report.not_carried.empty()) {
+    out << "Everything was carried.\n";
+    return;
+  }
+  out << "Not carried:\n";
+  std::size_t width = 0;
+  for (const auto& [what, n] : report.not_carried) width = std::max(width, what.size());
+  for (const auto& [what, n] : report.not_carried) {
+    out << "  " << std::left << std::setw(static_cast<int>(width) + 1) << (what + ":") << std::right
+        << std::setw(7) << n << '\n';
+  }
+}
+
+}  // namespace paf_convert

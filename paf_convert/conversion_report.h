@@ -1,0 +1,36 @@
+#pragma once
+// What a conversion could not carry, counted by kind, and the messages about single records
+// and lines, printed as a short report when the conversion ends.
+
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace paf_convert {
+
+// A fault that stops a conversion before anything is written.
+struct ConversionError : std::runtime_error {
+  explicit ConversionError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct ConversionReport {
+  std::map<std::string, int> not_carried;  // what was dropped or reduced, and how often
+  std::vector<std::string> messages;       // one line each, e.g. "line 12: ..."
+
+  void count(const std::string& what, int times = 1) {
+    if (times > 0) not_carried[what] += times;
+  }
+  void message(std::string text) { messages.push_back(std::move(text)); }
+  int count_of(const std::string& what) const {
+    auto found = not_carried.find(what);
+    return found == not_carried.end() ? 0 : found->second;
+  }
+};
+
+// Prints the messages (the first `message_limit` of them, then how many more) and the counts.
+void print_report(std::ostream& out, const ConversionReport& report,
+                  std::size_t message_limit = 50);
+
+}  // namespace paf_convert

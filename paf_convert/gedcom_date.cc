@@ -1,0 +1,343 @@
+#include "paf_convert/gedcom_date.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+namespace paf_convert {
+namespace {
+
+using paf_builder::Qualifier;
+
+constexpr int kLargestYear = 4095;
+
+constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<const char*, 12> kMonthNames = {
+    "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+    "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+
+// Month names of the Hebrew and French Republican calendars: dates in them are not
+// convertible.
+bool is_other_calendar_month(std::string_view token) {
+  static constexpr std::array<std::string_view, 26> kOther = {
+      "TSH",  "CSH",  "KSL",  "TVT",  "SHV",  "ADR",  "ADS",  "NSN",  "IYR",
+      "SVN",  "TMZ",  "AAV",  "ELL",  "VEND", "BRUM", "FRIM", "NIVO", "PLUV",
+      "VENT", "GERM", "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+  return std::find(kOther.begin(), kOther.end(), token) != kOther.end();
+}
+
+int month_number(std::string_view token) {
+  if (!token.empty() && token.back() == '.') token.remove_suffix(1);
+  for (int m = 0; m < 12; ++m) {
+    if (token == kMonths[m] || token == kMonthNames[m]) return m + 1;
+  }
+  if (token == "SEPT") return 9;
+  return 0;
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+bool is_era_token(std::string_view token) {
+  return token == "B.C." || token == "BC" || token == "B.C" || token == "(B.C.)" || token == "BCE";
+}
+
+struct Calendar {
+  bool julian = false;
+  bool other = false;
+};
+
+// A date of the form [calendar] [[day] month] year [B.C.], plus the forms without a year.
+struct PlainDate {
+  paf_builder::Date date;
+  std::vector<DateLoss> losses;
+  bool ok = false;
+};
+
+PlainDate read_plain_date(std::vector<std::string> tokens) {
+  PlainDate result;
+  Calendar calendar;
+  if (!tokens.empty() && tokens.front().rfind("@#D", 0) == 0) {
+    const std::string& escape = tokens.front();
+    if (escape == "@#DJULIAN@") {
+      calendar.julian = true;
+    } else if (escape != "@#DGREGORIAN@") {
+      calendar.other = true;
+    }
+    tokens.erase(tokens.begin());
+  }
+  bool before_christ = false;
+  if (!tokens.empty() && is_era_token(tokens.back())) {
+    before_christ = true;
+    tokens.pop_back();
+  }
+  if (tokens.empty() || tokens.size() > 3) return result;
+  for (const std::string& t : tokens) {
+    if (is_other_calendar_month(t)) calendar.other = true;
+  }
+  if (calendar.other) {
+    result.losses.push_back(DateLoss::kOtherCalendar);
+    result.ok = true;  // understood, but not storable
+    result.date = {};
+    return result;
+  }
+
+  // Each token is a number, a year with a second year ("1750/51") or a month.
+  enum Kind { kNumber, kDualYear, kMonth, kOther };
+  std::vector<Kind> kinds;
+  for (const std::string& t : tokens) {
+    const std::size_t slash = t.find('/');
+    if (all_digits(t) && t.size() <= 5) {
+      kinds.push_back(kNumber);
+    } else if (slash != std::string::npos && all_digits(t.substr(0, slash)) && slash <= 5 &&
+               all_digits(t.substr(slash + 1)) && t.size() - slash - 1 <= 4) {
+      kinds.push_back(kDualYear);
+    } else if (month_number(t) != 0) {
+      kinds.push_back(kMonth);
+    } else {
+      kinds.push_back(kOther);
+    }
+  }
+  auto is_year = [&](std::size_t i) { return kinds[i] == kNumber || kinds[i] == kDualYear; };
+  auto is_day = [&](std::size_t i) { return kinds[i] == kNumber && tokens[i].size() <= 2; };
+  std::optional<std::size_t> day_at, month_at, year_at;
+  const std::size_t n = tokens.size();
+  if (n == 1 && is_year(0)) {
+    year_at = 0;
+  } else if (n == 1 && kinds[0] == kMonth) {
+    month_at = 0;
+  } else if (n == 2 && kinds[0] == kMonth && is_year(1)) {
+    month_at = 0, year_at = 1;
+  } else if (n == 2 && is_day(0) && kinds[1] == kMonth) {
+    day_at = 0, month_at = 1;
+  } else if (n == 2 && is_day(0) && is_year(1)) {
+    day_at = 0, year_at = 1;  // a day with no month, as an export of such a date writes it
+  } else if (n == 3 && is_day(0) && kinds[1] == kMonth && is_year(2)) {
+    day_at = 0, month_at = 1, year_at = 2;
+  } else {
+    return result;
+  }
+  int year = 0, month = 0, day = 0;
+  bool dual = false;
+  int dual_year = 0;
+  if (year_at) {
+    const std::string& t = tokens[*year_at];
+    const std::size_t slash = t.find('/');
+    year = std::stoi(t.substr(0, slash));
+    if (slash != std::string::npos) {
+      // The second year gives the last digits of the year as counted from 1 January.
+      const std::string second = t.substr(slash + 1);
+      int modulus = 1;
+      for (std::size_t k = 0; k < second.size(); ++k) modulus *= 10;
+      dual = true;
+      dual_year = year - year % modulus + std::stoi(second);
+      if (dual_year < year) dual_year += modulus;
+    }
+    if (year == 0) return result;
+  }
+  if (month_at) month = month_number(tokens[*month_at]);
+  if (day_at) {
+    day = std::stoi(tokens[*day_at]);
+    if (day < 1 || day > 31) return result;
+  }
+  if (dual) {
+    year = dual_year;
+    result.losses.push_back(DateLoss::kDualYear);
+  }
+  if (before_christ) {
+    result.losses.push_back(DateLoss::kBeforeChrist);
+    result.ok = true;
+    return result;
+  }
+  if (year > kLargestYear) {
+    result.losses.push_back(DateLoss::kYearTooLarge);
+    result.ok = true;
+    return result;
+  }
+  if (calendar.julian) result.losses.push_back(DateLoss::kJulian);
+  result.date.year = year;
+  result.date.month = month;
+  result.date.day = day;
+  result.ok = true;
+  return result;
+}
+
+std::vector<std::string> tokenize(std::string_view value) {
+  std::vector<std::string> tokens;
+  std::string current;
+  for (char c : value) {
+    if (c == ' ' || c == '\t' || c == ',' || c == '\n') {
+      if (!current.empty()) tokens.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+  }
+  if (!current.empty()) tokens.push_back(current);
+  return tokens;
+}
+
+std::optional<Qualifier> qualifier_word(std::string_view token) {
+  if (token == "ABT" || token == "ABT." || token == "ABOUT" || token == "CIRCA" || token == "C." ||
+      token == "CA." || token == "CA") {
+    return Qualifier::kAbout;
+  }
+  if (token == "EST" || token == "EST." || token == "CAL" || token == "CAL.") {
+    return Qualifier::kAbout;
+  }
+  if (token == "BEF" || token == "BEF." || token == "BEFORE") return Qualifier::kBefore;
+  if (token == "AFT" || token == "AFT." || token == "AFTER") return Qualifier::kAfter;
+  return std::nullopt;
+}
+
+ConvertedDate finish(const PlainDate& plain, Qualifier qualifier, std::vector<DateLoss> losses) {
+  ConvertedDate out;
+  out.losses = std::move(losses);
+  out.losses.insert(out.losses.end(), plain.losses.begin(), plain.losses.end());
+  if (!plain.ok) {
+    out.losses.push_back(DateLoss::kUnreadable);
+    return out;
+  }
+  const paf_builder::Date& d = plain.date;
+  out.stored = d.year != 0 || d.month != 0 || d.day != 0;
+  if (out.stored) {
+    out.date = d;
+    out.date.qualifier = qualifier;
+  }
+  return out;
+}
+
+std::vector<std::string> slice(const std::vector<std::string>& tokens, std::size_t from,
+                               std::size_t to) {
+  return std::vector<std::string>(tokens.begin() + static_cast<std::ptrdiff_t>(from),
+                                  tokens.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+}  // namespace
+
+ConvertedDate convert_gedcom_date(std::string_view value) {
+  // A phrase in parentheses: "(text)" alone, or after "INT date".
+  std::string text(value);
+  bool phrase = false;
+  if (const std::size_t open = text.find('('); open != std::string::npos) {
+    const std::string before = text.substr(0, open);
+    // "(B.C.)" is an era, not a phrase.
+    std::string upper;
+    for (char c : text.substr(open))
+      upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (upper.rfind("(B.C.)", 0) != 0) {
+      phrase = true;
+      text = before;
+    }
+  }
+  std::vector<std::string> tokens = tokenize(text);
+  std::vector<DateLoss> losses;
+  if (phrase) losses.push_back(DateLoss::kPhrase);
+  if (!tokens.empty() && tokens.front() == "INT") {
+    tokens.erase(tokens.begin());
+    if (!phrase) losses.push_back(DateLoss::kPhrase);
+  }
+  if (tokens.empty()) {
+    ConvertedDate out;
+    out.losses = losses;
+    if (!phrase) out.losses.push_back(DateLoss::kUnreadable);
+    return out;
+  }
+
+  const std::string& first = tokens.front();
+  if (first == "BET" || first == "BETWEEN") {
+    auto and_at = std::find(tokens.begin(), tokens.end(), "AND");
+    if (and_at == tokens.end()) return finish(PlainDate{}, Qualifier::kExact, losses);
+    const auto and_index = static_cast<std::size_t>(and_at - tokens.begin());
+    const PlainDate from = read_plain_date(slice(tokens, 1, and_index));
+    const PlainDate to = read_plain_date(slice(tokens, and_index + 1, tokens.size()));
+    if (!to.ok) return finish(PlainDate{}, Qualifier::kExact, losses);
+    losses.push_back(DateLoss::kRange);
+    return finish(from, Qualifier::kAfter, losses);
+  }
+  if (first == "FROM") {
+    auto to_at = std::find(tokens.begin(), tokens.end(), "TO");
+    const auto to_index = static_cast<std::size_t>(to_at - tokens.begin());
+    if (to_at != tokens.end() && !read_plain_date(slice(tokens, to_index + 1, tokens.size())).ok) {
+      return finish(PlainDate{}, Qualifier::kExact, losses);
+    }
+    losses.push_back(DateLoss::kPeriod);
+    return finish(read_plain_date(slice(tokens, 1, to_index)), Qualifier::kExact, losses);
+  }
+  if (first == "TO") {
+    losses.push_back(DateLoss::kPeriod);
+    return finish(read_plain_date(slice(tokens, 1, tokens.size())), Qualifier::kBefore, losses);
+  }
+  if (const auto qualifier = qualifier_word(first)) {
+    if (first.rfind("EST", 0) == 0 || first.rfind("CAL", 0) == 0) {
+      losses.push_back(DateLoss::kEstimatedOrCalculated);
+    }
+    return finish(read_plain_date(slice(tokens, 1, tokens.size())), *qualifier, losses);
+  }
+  return finish(read_plain_date(tokens), Qualifier::kExact, losses);
+}
+
+std::string gedcom_date_value(const paf::PackedDate& packed) {
+  const int year = packed[0] * 16 + packed[1] / 16;
+  const int month = (packed[1] % 16) * 2 + packed[2] / 128;
+  const int day = (packed[2] % 128) / 4;
+  const int qualifier = packed[2] % 4;
+  std::string body;
+  auto add = [&](const std::string& piece) {
+    if (!body.empty()) body.push_back(' ');
+    body += piece;
+  };
+  const bool has_month = month >= 1 && month <= 12;
+  if (day != 0 && has_month) add(std::to_string(day));
+  if (has_month) add(kMonths[month - 1]);
+  if (year != 0) add(std::to_string(year));
+  if (body.empty()) return body;
+  switch (qualifier) {
+    case 0:
+      return "BEF " + body;
+    case 1:
+      return "ABT " + body;
+    case 3:
+      return "AFT " + body;
+    default:
+      return body;
+  }
+}
+
+paf::PackedDate pack_stored_date(const ConvertedDate& converted) {
+  if (!converted.stored) return paf::PackedDate{};
+  return paf_builder::pack_date(converted.date);
+}
+
+const char* date_loss_description(DateLoss loss) {
+  switch (loss) {
+    case DateLoss::kEstimatedOrCalculated:
+      return "dates EST/CAL stored as about (ABT)";
+    case DateLoss::kRange:
+      return "date ranges BET x AND y stored as after x";
+    case DateLoss::kPeriod:
+      return "date periods FROM/TO stored as one date";
+    case DateLoss::kDualYear:
+      return "dual years (1750/51) stored as the later year";
+    case DateLoss::kPhrase:
+      return "date phrases dropped";
+    case DateLoss::kJulian:
+      return "Julian dates kept as written";
+    case DateLoss::kOtherCalendar:
+      return "dates of other calendars not stored";
+    case DateLoss::kBeforeChrist:
+      return "B.C. dates not stored";
+    case DateLoss::kYearTooLarge:
+      return "dates after the year 4095 not stored";
+    case DateLoss::kUnreadable:
+      return "unreadable dates not stored";
+  }
+  return "?";
+}
+
+}  // namespace paf_convert

@@ -1,0 +1,49 @@
+#pragma once
+// GEDCOM date values and the packed dates of PAF 2. A packed date holds a day, a month, a year
+// from 1 to 4095 and one qualifier (before, about, exact, after); everything else a GEDCOM
+// date can say is reduced to that, and each reduction is named so that it can be reported.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card_printer/paf_records.h"
+#include "tools/paf_builder.h"
+
+namespace paf_convert {
+
+// What a date lost on its way into a packed date.
+enum class DateLoss {
+  kEstimatedOrCalculated,  // EST/CAL stored as about
+  kRange,                  // BET x AND y stored as after x
+  kPeriod,                 // FROM x TO y stored as x; TO y stored as before y
+  kDualYear,               // 1750/51 stored as 1751
+  kPhrase,                 // (text) or the phrase of INT x (text) dropped
+  kJulian,                 // a Julian date kept as written
+  kOtherCalendar,          // Hebrew, French Republican or unknown calendar: not stored
+  kBeforeChrist,           // B.C.: not stored
+  kYearTooLarge,           // year past 4095: not stored
+  kUnreadable,             // not a date: not stored
+};
+
+struct ConvertedDate {
+  paf_builder::Date date;  // absent parts 0
+  bool stored = false;     // false: nothing of the value could be kept
+  std::vector<DateLoss> losses;
+};
+
+// Reads a GEDCOM date value ("5 JAN 1850", "ABT 1850", "BET 1750 AND 1760", "INT 1850 (text)"),
+// letter case and surplus blanks ignored.
+ConvertedDate convert_gedcom_date(std::string_view value);
+
+// The GEDCOM date value of a packed date ("BEF 5 JAN 1850"); empty when the date holds no day,
+// month (1-12) or year. A day is written only with its month.
+std::string gedcom_date_value(const paf::PackedDate& packed);
+
+// The packed date of a stored date, and all four bytes zero for an absent one.
+paf::PackedDate pack_stored_date(const ConvertedDate& converted);
+
+// A short description of a loss, for the conversion report.
+const char* date_loss_description(DateLoss loss);
+
+}  // namespace paf_convert

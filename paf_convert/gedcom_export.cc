@@ -1,0 +1,237 @@
+#include "paf_convert/gedcom_export.h"
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <set>
+#include <vector>
+
+#include "paf_convert/gedcom_date.h"
+#include "paf_convert/gedcom_place.h"
+#include "paf_convert/paf_record_text.h"
+
+namespace paf_convert {
+namespace {
+
+constexpr std::size_t kNameLimit = 16;   // the cards read 16 characters of a name
+constexpr std::size_t kPlaceLimit = 17;  // and a place level up to its first NUL
+
+constexpr const char* kDamagedLinks = "damaged links cut";
+
+std::string escaped(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    out.push_back(c);
+    if (c == '@') out.push_back('@');
+  }
+  return out;
+}
+
+class Exporter {
+ public:
+  explicit Exporter(const paf::Database& db) : db_(db) {
+    const auto individuals = db.individual_file().record_count();
+    const auto marriages = db.marriage_file().record_count();
+    // Record 1 (number 0) is PAF's own; all-zero records hold no one.
+    for (std::uint64_t rin = 1; rin < individuals && rin <= 65535; ++rin) {
+      if (!is_all_zero(db.individual(static_cast<std::uint32_t>(rin)).bytes.data(),
+                       paf::kIndividualRecordLength)) {
+        individuals_.insert(static_cast<std::uint16_t>(rin));
+      }
+    }
+    for (std::uint64_t mrin = 1; mrin < marriages && mrin <= 65535; ++mrin) {
+      if (!is_all_zero(db.marriage(static_cast<std::uint32_t>(mrin)).bytes.data(),
+                       paf::kMarriageRecordLength)) {
+        marriages_.insert(static_cast<std::uint16_t>(mrin));
+      }
+    }
+  }
+
+  ExportResult run(std::string_view header_date) {
+    write_header(header_date);
+    for (std::uint16_t rin : individuals_) write_individual(rin);
+    for (std::uint16_t mrin : marriages_) write_family(mrin);
+    line(0, "TRLR");
+    result_.individuals = static_cast<int>(individuals_.size());
+    result_.families = static_cast<int>(marriages_.size());
+    return std::move(result_);
+  }
+
+ private:
+  void line(int level, std::string_view tag, std::string_view value = {}) {
+    std::string& out = result_.gedcom;
+    out += std::to_string(level);
+    out += ' ';
+    out += tag;
+    if (!value.empty()) {
+      out += ' ';
+      out += value;
+    }
+    out += '\n';
+  }
+
+  void damaged(const std::string& text) {
+    result_.report.message(text);
+    result_.report.count(kDamagedLinks);
+  }
+
+  static std::string individual_id(std::uint16_t rin) { return "@I" + std::to_string(rin) + "@"; }
+  static std::string family_id(std::uint16_t mrin) { return "@F" + std::to_string(mrin) + "@"; }
+
+  void write_header(std::string_view header_date) {
+    line(0, "HEAD");
+    line(1, "SOUR", "PAF_GEDCOM");
+    line(2, "NAME", "paf-gedcom");
+    line(2, "VERS", "2.0");
+    line(1, "DATE", header_date);
+    line(1, "SUBM", "@U1@");
+    line(1, "GEDC");
+    line(2, "VERS", "5.5.1");
+    line(2, "FORM", "LINEAGE-LINKED");
+    line(1, "CHAR", "UTF-8");
+    line(0, "@U1@ SUBM");
+    line(1, "NAME", "Unknown");
+  }
+
+  // DATE and PLAC of an event, under a level-1 tag, when either is present.
+  void write_event(std::string_view tag, const paf::PackedDate& date,
+                   const paf::PlaceField& place) {
+    const std::string date_value = gedcom_date_value(date);
+    std::array<std::string, 4> levels;
+    for (int i = 0; i < 4; ++i) levels[i] = record_text(db_, place.levels[i], kPlaceLimit);
+    const std::string place_value = gedcom_place_value(levels);
+    if (date_value.empty() && place_value.empty()) return;
+    line(1, tag);
+    if (!date_value.empty()) line(2, "DATE", date_value);
+    if (!place_value.empty()) line(2, "PLAC", escaped(place_value));
+  }
+
+  void write_name(const paf::IndividualRecord& person) {
+    const std::string surname = record_text(db_, person.surname(), kNameLimit);
+    std::string given;
+    for (int i = 0; i < 4; ++i) {
+      const std::string piece = record_text(db_, person.given_name(i), kNameLimit);
+      if (piece.empty()) continue;
+      if (!given.empty()) given += ' ';
+      given += piece;
+    }
+    if (surname.empty() && given.empty()) return;
+    std::string value = given;
+    if (!value.empty()) value += ' ';
+    value += "/" + surname + "/";
+    line(1, "NAME", escaped(value));
+    // A slash inside a name would end the surname early; the pieces say it exactly.
+    if (surname.find('/') != std::string::npos || given.find('/') != std::string::npos) {
+      if (!given.empty()) line(2, "GIVN", escaped(given));
+      if (!surname.empty()) line(2, "SURN", escaped(surname));
+    }
+  }
+
+  bool names_spouse(std::uint16_t mrin, std::uint16_t rin) const {
+    const paf::MarriageRecord m = db_.marriage(mrin);
+    return m.husband() == rin || m.wife() == rin;
+  }
+
+  void write_individual(std::uint16_t rin) {
+    const paf::IndividualRecord person = db_.individual(rin);
+    line(0, individual_id(rin) + " INDI");
+    write_name(person);
+    const unsigned char sex = person.sex();
+    line(1, "SEX", sex == 'M' ? "M" : sex == 'F' ? "F" : "U");
+    write_event("BIRT", person.date(paf::Event::kBirth), person.place(paf::Event::kBirth));
+    write_event("CHR", person.date(paf::Event::kRel), person.place(paf::Event::kRel));
+    write_event("DEAT", person.date(paf::Event::kDeath), person.place(paf::Event::kDeath));
+    write_event("BURI", person.date(paf::Event::kBurial), person.place(paf::Event::kBurial));
+
+    // The marriage chain, as the cards walk it.
+    std::set<std::uint16_t> visited;
+    const std::string who = "individual " + std::to_string(rin);
+    for (std::uint16_t mrin = person.first_marriage(); mrin != 0;) {
+      if (!marriages_.count(mrin)) {
+        damaged(who + ": marriage chain reaches MRIN " + std::to_string(mrin) +
+                ", which holds no marriage; cut there");
+        break;
+      }
+      if (!visited.insert(mrin).second) {
+        damaged(who + ": marriage chain comes back to MRIN " + std::to_string(mrin) +
+                "; cut there");
+        break;
+      }
+      if (!names_spouse(mrin, rin)) {
+        damaged(who + ": marriage chain reaches MRIN " + std::to_string(mrin) +
+                ", which does not name them; cut there");
+        break;
+      }
+      line(1, "FAMS", family_id(mrin));
+      const paf::MarriageRecord m = db_.marriage(mrin);
+      mrin = person.is_male() ? m.husband_next() : m.wife_next();
+    }
+    if (const std::uint16_t parents = person.parents_marriage(); parents != 0) {
+      if (marriages_.count(parents)) {
+        line(1, "FAMC", family_id(parents));
+      } else {
+        damaged(who + ": parents' MRIN " + std::to_string(parents) +
+                " holds no marriage; left out");
+      }
+    }
+  }
+
+  void write_spouse(std::string_view tag, std::uint16_t rin, std::uint16_t mrin) {
+    if (rin == 0) return;
+    if (individuals_.count(rin)) {
+      line(1, tag, individual_id(rin));
+    } else {
+      damaged("marriage " + std::to_string(mrin) + ": " + std::string(tag) + " RIN " +
+              std::to_string(rin) + " holds no individual; left out");
+    }
+  }
+
+  void write_family(std::uint16_t mrin) {
+    const paf::MarriageRecord m = db_.marriage(mrin);
+    line(0, family_id(mrin) + " FAM");
+    write_spouse("HUSB", m.husband(), mrin);
+    write_spouse("WIFE", m.wife(), mrin);
+    write_event("MARR", m.date(), m.place());
+    // The child chain runs youngest first; the file lists children in birth order.
+    std::vector<std::uint16_t> children;
+    std::set<std::uint16_t> visited;
+    const std::string what = "marriage " + std::to_string(mrin);
+    for (std::uint16_t rin = m.first_child(); rin != 0; rin = db_.individual(rin).next_sibling()) {
+      if (!individuals_.count(rin)) {
+        damaged(what + ": child chain reaches RIN " + std::to_string(rin) +
+                ", which holds no individual; cut there");
+        break;
+      }
+      if (!visited.insert(rin).second) {
+        damaged(what + ": child chain comes back to RIN " + std::to_string(rin) + "; cut there");
+        break;
+      }
+      children.push_back(rin);
+    }
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      line(1, "CHIL", individual_id(*it));
+  }
+
+  const paf::Database& db_;
+  std::set<std::uint16_t> individuals_;
+  std::set<std::uint16_t> marriages_;
+  ExportResult result_;
+};
+
+}  // namespace
+
+ExportResult export_gedcom(const paf::Database& db, std::string_view header_date) {
+  return Exporter(db).run(header_date);
+}
+
+std::string today_as_gedcom_date() {
+  static constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_mday) + " " + kMonths[local.tm_mon] + " " +
+         std::to_string(local.tm_year + 1900);
+}
+
+}  // namespace paf_convert

@@ -1,0 +1,27 @@
+#pragma once
+// Writes a PAF 2 database as a GEDCOM 5.5.1 file in UTF-8: individuals with their names, sex,
+// four events and family links, families with husband, wife, marriage and children. Damaged
+// links (numbers past the end of a file, empty records, loops) are reported and cut.
+
+#include <string>
+#include <string_view>
+
+#include "card_printer/paf_records.h"
+#include "paf_convert/conversion_report.h"
+
+namespace paf_convert {
+
+struct ExportResult {
+  std::string gedcom;
+  int individuals = 0;
+  int families = 0;
+  ConversionReport report;
+};
+
+// `header_date` is the GEDCOM date written in the header ("5 JAN 2025").
+ExportResult export_gedcom(const paf::Database& db, std::string_view header_date);
+
+// Today's date as a GEDCOM date.
+std::string today_as_gedcom_date();
+
+}  // namespace paf_convert

@@ -1,0 +1,149 @@
+#include "paf_convert/paf_gedcom_command.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "paf_convert/conversion_report.h"
+#include "paf_convert/database_files.h"
+#include "paf_convert/gedcom_export.h"
+#include "paf_convert/gedcom_import.h"
+#include "paf_convert/gedcom_reader.h"
+#include "paf_convert/name_index.h"
+
+namespace paf_convert {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: paf-gedcom import FILE.ged DIR [--force]\n"
+    "       paf-gedcom export DIR FILE.ged\n"
+    "       paf-gedcom index DIR [--sort name|rin]\n";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string read_input_file(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw ConversionError("cannot read " + path + ": it is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ConversionError("cannot read " + path + ": " + std::strerror(errno));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw ConversionError("cannot read " + path);
+  return bytes.str();
+}
+
+int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> positional;
+  bool force = false;
+  for (const std::string& a : args) {
+    if (a == "--force") {
+      force = true;
+    } else if (a.rfind("--", 0) == 0) {
+      throw UsageError("unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) throw UsageError("import needs a GEDCOM file and a directory");
+  const std::string& file = positional[0];
+  const std::string& dir = positional[1];
+
+  const GedcomDocument document = read_gedcom(read_input_file(file));
+  ImportResult result = import_gedcom(document);
+  write_database(result.database, dir, force);
+
+  out << "Imported " << file << " into " << dir << " (character set "
+      << charset_display_name(document.charset) << ", " << document.charset_source << ")\n";
+  out << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
+  out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
+  out << "  texts stored: " << result.texts << '\n';
+  print_report(out, result.report);
+  (void)err;
+  return 0;
+}
+
+int export_command(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.size() != 2) throw UsageError("export needs a database directory and a GEDCOM file");
+  const paf::Database db = read_database(args[0]);
+  const ExportResult result = export_gedcom(db, today_as_gedcom_date());
+  if (args[1] == "-") {
+    out << result.gedcom;
+    out.flush();
+    if (!out) throw ConversionError("cannot write the standard output");
+    return 0;
+  }
+  write_file_atomically(args[1], result.gedcom);
+  out << "Exported " << args[0] << " into " << args[1] << '\n';
+  out << "  individuals: " << result.individuals << '\n';
+  out << "  families:    " << result.families << '\n';
+  print_report(out, result.report);
+  return 0;
+}
+
+int index_command(const std::vector<std::string>& args, std::ostream& out) {
+  std::string dir;
+  IndexOrder order = IndexOrder::kName;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
+    std::string sort;
+    if (a == "--sort") {
+      if (i + 1 == args.size()) throw UsageError("--sort needs name or rin");
+      sort = args[++i];
+    } else if (a.rfind("--sort=", 0) == 0) {
+      sort = a.substr(7);
+    } else if (a.rfind("--", 0) == 0) {
+      throw UsageError("unknown option " + a);
+    } else if (dir.empty()) {
+      dir = a;
+      continue;
+    } else {
+      throw UsageError("index takes one directory");
+    }
+    if (sort == "name") {
+      order = IndexOrder::kName;
+    } else if (sort == "rin") {
+      order = IndexOrder::kNumber;
+    } else {
+      throw UsageError("--sort takes name or rin, not " + sort);
+    }
+  }
+  if (dir.empty()) throw UsageError("index needs a database directory");
+  out << name_index(read_database(dir), order);
+  out.flush();
+  if (!out) throw ConversionError("cannot write the standard output");
+  return 0;
+}
+
+}  // namespace
+
+int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& err) {
+  try {
+    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
+      (arguments.empty() ? err : out) << kUsage;
+      return arguments.empty() ? 2 : 0;
+    }
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (arguments[0] == "import") return import_command(rest, out, err);
+    if (arguments[0] == "export") return export_command(rest, out);
+    if (arguments[0] == "index") return index_command(rest, out);
+    throw UsageError("unknown command " + arguments[0]);
+  } catch (const UsageError& e) {
+    err << "paf-gedcom: " << e.what() << '\n' << kUsage;
+    return 2;
+  } catch (const ConversionError& e) {
+    err << "paf-gedcom: " << e.what() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    err << "paf-gedcom: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace paf_convert

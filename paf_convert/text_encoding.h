@@ -1,0 +1,37 @@
+#pragma once
+// The character sets of GEDCOM files and the conversions to and from code page 437, the
+// character set of PAF 2 texts. Inside the converter text travels as UTF-8 with precomposed
+// accented letters.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace paf_convert {
+
+enum class Charset { kUtf8, kAnsel, kAscii, kCp437, kCp1252 };
+
+// The character set a GEDCOM CHAR value names ("UTF-8", "ANSEL", "ASCII", "IBMPC", "ANSI", ...),
+// letter case and blanks ignored; nothing for a name it does not know.
+std::optional<Charset> charset_from_gedcom_name(std::string_view name);
+const char* charset_display_name(Charset charset);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Decodes `bytes` in `charset` to UTF-8, combining ANSEL's leading diacritics and any
+// decomposed accents into precomposed letters. A byte or sequence that is no character of the
+// set becomes "?" and is counted in `undecodable`.
+std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecodable);
+
+// UTF-8 to code page 437. A character code page 437 lacks becomes its letter without the
+// accent (or a plain form of a punctuation mark), else "?"; each such character is counted in
+// `replaced`. Control characters other than the tab (which becomes a blank) are replaced too.
+std::string utf8_to_cp437(std::string_view utf8, int& replaced);
+
+// Code page 437 to UTF-8; bytes 1-31 and 127 become the PC's screen glyphs for them.
+std::string cp437_to_utf8(std::string_view cp437);
+
+// Appends the UTF-8 form of one code point.
+void append_utf8(std::string& out, char32_t code_point);
+
+}  // namespace paf_convert

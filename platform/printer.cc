@@ -96,7 +96,13 @@ class DevicePrinter : public PrinterChannel {
     }
     int status = -1;
     if (command_ > 0) {
-      while (waitpid(command_, &status, 0) < 0 && errno == EINTR) {
+      // The pipe is closed, so the command sees the end of its input and finishes. A signal
+      // (a second Ctrl-C) gives up waiting for one that hangs.
+      while (waitpid(command_, &status, 0) < 0) {
+        if (errno != EINTR || interrupt_requested()) {
+          status = -1;
+          break;
+        }
       }
       command_ = -1;
     }
@@ -132,6 +138,10 @@ std::unique_ptr<PrinterChannel> start_command(const PrinterDevice& device,
     // The command reads the bytes on its standard input; its own output ("request id is
     // ...") would scribble over the program's screen, so it goes to /dev/null. Its error
     // messages stay visible.
+    // A process group of its own: Ctrl-C or a hang-up on the program's terminal stops the
+    // program, which still sends the command what it had produced; the print job is not
+    // killed halfway.
+    setpgid(0, 0);
     dup2(pipe_fds[0], STDIN_FILENO);
     int null_fd = ::open("/dev/null", O_WRONLY);
     if (null_fd >= 0) dup2(null_fd, STDOUT_FILENO);

@@ -96,6 +96,8 @@ int run_terminal_program(const std::function<int(Console&)>& body) {
     input_ended = true;
   } catch (const std::exception& error) {  // ErrorStop, and any fault nobody handled
     stop_message = error.what();
+  } catch (...) {
+    stop_message = "Unknown fault";
   }
 
   // From here on the program is on its way out. A signal that stopped it has done its job;

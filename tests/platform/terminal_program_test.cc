@@ -163,6 +163,32 @@ TEST(TerminalProgram, PrinterBytesAreFlushedOnInterrupt) {
   EXPECT_EQ(dir.read("LPT1.PRN"), "card line\r\n");
 }
 
+TEST(TerminalProgram, PrinterCommandSurvivesCtrlCAndGetsTheBytes) {
+  platform_test::TempDir dir;
+  std::string path = (dir.path() / "piped").string();
+  ChildRun run = run_in_child(
+      [&](Console& console) {
+        // Ctrl-C on a terminal signals the whole foreground process group; here the program
+        // plays that group.
+        setpgid(0, 0);
+        static std::unique_ptr<PrinterChannel> printer;
+        printer = open_printer({"LPT1", "|cat > '" + path + "'"});
+        console.add_before_wait([] { printer->flush(); });
+        printer->write("first card\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the command is running
+        kill(0, SIGINT);
+        for (;;) check_interrupt();
+        return 0;
+      },
+      "");
+  EXPECT_EQ(run.status, 130);
+  // The command ends on its own once the program is gone and its input is closed.
+  for (int i = 0; i < 100 && dir.read("piped") != "first card\r\n"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(dir.read("piped"), "first card\r\n");
+}
+
 TEST(TerminalProgram, HookFailingAtTheEndIsReportedOnce) {
   platform_test::TempDir dir;
   std::string calls = (dir.path() / "calls").string();

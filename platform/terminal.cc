@@ -91,23 +91,32 @@ void Terminal::draw(const Screen& screen) {
 
 void Terminal::finish(const Screen& screen) {
   draw(screen);
-  // The first row below what the program left: below the last row holding a character, and
-  // below the cursor's row unless the cursor stands at the start of an empty row.
-  int last_used = 0;
+  // The shell's prompt comes where the cursor is left. That is the model's cursor when
+  // nothing follows it on the screen (the usual end: the cursor after the last text), else
+  // the start of the row below the last one holding a character.
+  int last_used = 0;               // the last row holding a character
+  bool text_after_cursor = false;  // a character at or after the cursor
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      if (!is_blank(screen.cell(row, column).character)) {
-        last_used = row;
-        break;
+      if (is_blank(screen.cell(row, column).character)) continue;
+      last_used = row;
+      if (row > screen.row() || (row == screen.row() && column >= screen.column())) {
+        text_after_cursor = true;
       }
     }
   }
-  int next_row = last_used + 1;
-  int after_cursor = screen.column() > 1 ? screen.row() + 1 : screen.row();
-  if (after_cursor > next_row) next_row = after_cursor;
+  int row = screen.row();
+  int column = screen.column();
+  if (text_after_cursor) {
+    row = last_used + 1;
+    column = 1;
+  } else if (column > kScreenColumns) {
+    row += 1;  // the deferred wrap at the end of a full row
+    column = 1;
+  }
   std::string out = "\x1b[0m";
-  if (next_row <= kScreenRows) {
-    append_cursor_position(out, next_row, 1);
+  if (row <= kScreenRows) {
+    append_cursor_position(out, row, column);
   } else {
     append_cursor_position(out, kScreenRows, 1);
     out += "\r\n";  // on a 25-row terminal this scrolls one line, keeping all of the screen

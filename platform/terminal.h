@@ -22,8 +22,9 @@ class Terminal {
   explicit Terminal(int fd);
 
   void draw(const Screen& screen);
-  // The last draw, then the attributes reset (SGR 0) and the cursor put on the line after
-  // what the program left on the screen, so that the shell's prompt does not overwrite it.
+  // The last draw, then the attributes reset (SGR 0) and the cursor left where the shell's
+  // prompt overwrites nothing: at the model's cursor when nothing follows it on the screen,
+  // else at the start of the row below the last one holding text.
   void finish(const Screen& screen);
 
  private:

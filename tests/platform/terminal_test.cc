@@ -6,6 +6,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/cp437.h"
 
@@ -163,28 +164,71 @@ TEST_F(TerminalTest, RingsOncePerNewBeep) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 0);
 }
 
-TEST_F(TerminalTest, FinishResetsAttributesBelowWhatIsLeft) {
+TEST_F(TerminalTest, FinishResetsTheAttributesLast) {
   Screen model;
   model.set_colors(kYellow, kBlue);
   model.clear();
-  model.locate(10, 1);
-  model.print("left on the screen");
-  model.locate(3, 1);
   terminal_->draw(model);
   take_output();
   model.locate(10, 5);
   model.print("!");
   terminal_->finish(model);
   std::string out = take_output();
-  EXPECT_NE(out.find("\x1b[0m"), std::string::npos);
   EXPECT_EQ(out.find("\x1b[0;"), out.rfind("\x1b[0;"));  // one colour change, for the "!"
-  EXPECT_EQ(cursor(), std::make_pair(11, 1));
   EXPECT_EQ(cell(10, 5).chars[0], U'!');
-  EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[0;"));  // the reset comes last
+  ASSERT_NE(out.rfind("\x1b[0m"), std::string::npos);
+  EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[0;"));
+}
+
+TEST_F(TerminalTest, FinishLeavesTheCursorWhereThePromptOverwritesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> leave;
+    std::pair<int, int> cursor;
+  };
+  const Case cases[] = {
+      {"after the last text",
+       [](Screen& s) {
+         s.locate(24, 1);
+         s.print("last words");
+       },
+       {24, 11}},
+      {"text below the cursor",
+       [](Screen& s) {
+         s.locate(10, 1);
+         s.print("menu");
+         s.locate(3, 7);
+       },
+       {11, 1}},
+      {"text after the cursor on its row",
+       [](Screen& s) {
+         s.locate(4, 1);
+         s.print("abc");
+         s.locate(4, 2);
+       },
+       {5, 1}},
+      {"cleared screen", [](Screen& s) { s.clear(); }, {1, 1}},
+      {"full last row: one line scrolled",
+       [](Screen& s) {
+         s.locate(25, 1);
+         s.print(std::string(80, 'x'));
+       },
+       {25, 1}},
+  };
+  for (const Case& c : cases) {
+    open_terminal(kScreenRows, kScreenColumns);
+    Screen model;
+    model.set_colors(kYellow, kBlue);
+    model.clear();
+    c.leave(model);
+    terminal_->finish(model);
+    take_output();
+    EXPECT_EQ(cursor(), c.cursor) << c.name;
+  }
 }
 
 TEST_F(TerminalTest, FinishBelowAFullScreenScrollsOneLine) {
-  Screen model = sample_screen();
+  Screen model = sample_screen();  // the cursor at 12,13 with text after it
   terminal_->finish(model);
   take_output();
   EXPECT_EQ(cursor(), std::make_pair(25, 1));

@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,12 @@ void Terminal::send(const std::string& bytes) {
   while (!broken_ && done < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;  // finish the draw; the signal is seen later
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by whoever started the program: wait until it takes
+      // more.
+      pollfd pfd{fd_, POLLOUT, 0};
+      if (poll(&pfd, 1, 5000) > 0) continue;
+    }
     if (n <= 0) {
       broken_ = true;
       break;

@@ -1,12 +1,15 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "platform/cp437.h"
 
@@ -115,6 +118,38 @@ TEST_F(TerminalTest, WiderAndTallerTerminal) {
   expect_shows(model);
   EXPECT_EQ(cell(25, 81).chars[0], 0u);  // nothing beyond the model
   EXPECT_EQ(cursor(), std::make_pair(3, 80));
+}
+
+TEST_F(TerminalTest, NonBlockingOutputThatFillsUpLosesNothing) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  std::string received;
+  std::thread reader([&] {
+    int flags = fcntl(fds[0], F_GETFL);
+    fcntl(fds[0], F_SETFL, flags & ~O_NONBLOCK);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+      received.append(buffer, n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Screen model;  // box characters everywhere: three bytes a cell, more than the pipe holds
+  for (int row = 1; row <= kScreenRows; ++row) {
+    model.set_colors(row % 16, row % 8);
+    model.locate(row, 1);
+    model.print(std::string(kScreenColumns, static_cast<char>(0xB0 + row % 48)));
+  }
+  {
+    Terminal terminal(fds[1]);
+    terminal.draw(model);
+  }
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  vterm_input_write(vt_, received.data(), received.size());
+  expect_shows(model);
 }
 
 TEST_F(TerminalTest, LaterDrawsSendOnlyTheChanges) {

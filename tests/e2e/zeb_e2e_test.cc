@@ -1,0 +1,649 @@
+// The card printer as a user meets it: build/zeb in an 80x25 terminal, a directory of its own
+// per test (with the PAF files in "paf" and the printer code files), and the printer file that
+// ZEB_LPTn points at.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/card_printer/worked_example_family.h"
+#include "tests/e2e/pty_session.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// Printer code files as ESCGEN writes them: raw bytes, any value.
+const std::string kSetupCodes = std::string(
+    "\x1b\x0f\x1b"
+    "0\x00\xff\r\n",
+    8);
+const std::string kResetCodes = "\x1b@\x12";
+
+constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
+constexpr std::string_view kAlignmentPrompt =
+    "Press the <ENTER> key when the printer is ready...? ";
+
+struct MenuRow {
+  int row;
+  int column;
+  std::string_view text;
+};
+constexpr MenuRow kMenuRows[] = {
+    {3, 32, "K I N - T O O L S"},
+    {5, 39, "by"},
+    {12, 29, "1  Single person"},
+    {13, 29, "2  Multiple people"},
+    {14, 29, "3  Range of people"},
+    {15, 29, "4  Single marriage"},
+    {16, 29, "5  Multiple marriages"},
+    {17, 29, "6  Range of marriages"},
+    {18, 29, "7  Print alignment card"},
+    {19, 29, "8  License Agreement"},
+    {20, 29, "9  Help"},
+    {22, 29, "0  Quit"},
+};
+
+// The 32 printer lines of the alignment card: a 97-column frame, then an empty line.
+std::string alignment_card(int offset, bool form_feed, bool line_drawing) {
+  const std::string margin(static_cast<std::size_t>(offset), ' ');
+  const std::string h = line_drawing ? "\xC4" : "-";
+  const std::string v = line_drawing ? "\xB3" : "'";
+  auto rule = [&](const char* left, const char* right) {
+    std::string line = margin + left;
+    for (int i = 0; i < 95; ++i) line += h;
+    return line + right + "\r\n";
+  };
+  std::string card = line_drawing ? rule("\xDA", "\xBF") : rule(",", ",");
+  for (int line = 2; line <= 30; ++line) card += margin + v + std::string(95, ' ') + v + "\r\n";
+  card += line_drawing ? rule("\xC0", "\xD9") : rule("'", "'");
+  card += "\r\n";
+  if (form_feed) card += "\f";
+  return card;
+}
+
+class Zeb : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zeb-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Printer LPTn writes to this file.
+  fs::path printer(int port = 1) const { return dir_ / ("lpt" + std::to_string(port) + ".out"); }
+
+  std::unique_ptr<PtySession> start(std::vector<std::string> arguments,
+                                    bool stdin_from_pipe = false) {
+    LaunchOptions options;
+    options.arguments = std::move(arguments);
+    options.working_directory = dir_;
+    options.stdin_from_pipe = stdin_from_pipe;
+    for (int port = 1; port <= 9; ++port) {
+      options.environment["ZEB_LPT" + std::to_string(port)] = printer(port).string();
+    }
+    for (const auto& [name, value] : environment_) options.environment[name] = value;
+    return std::make_unique<PtySession>(ZEB_BINARY, options);
+  }
+
+  void write_file(const fs::path& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string read_file(const fs::path& path) const {
+    std::ifstream in(path.is_absolute() ? path : dir_ / path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  // The worked-example family in "paf", and both printer code files (named as DOS users
+  // happen to type them: the program finds them whatever their case).
+  void write_fixtures() {
+    worked_example::family().write(dir_ / "paf");
+    write_file("escgen.zeb", kSetupCodes);
+    write_file("RESET.ZEB", kResetCodes);
+  }
+
+  static testing::AssertionResult at_menu(PtySession& s) {
+    for (const MenuRow& r : kMenuRows) {
+      testing::AssertionResult shown = s.wait_for_text_at(r.row, r.column, r.text);
+      if (!shown) return shown;
+    }
+    return s.wait_for_cursor(23, 1);
+  }
+
+  // Every cell blue, every character bright yellow.
+  static testing::AssertionResult yellow_on_blue(const PtySession& s) {
+    for (int row = 1; row <= PtySession::kRows; ++row) {
+      for (int column = 1; column <= PtySession::kColumns; ++column) {
+        Cell c = s.cell(row, column);
+        bool ok = c.background_index() == colour::kBlue &&
+                  (c.text == " " || c.foreground_index() == colour::kBrightYellow);
+        if (!ok || c.reverse) {
+          return testing::AssertionFailure()
+                 << "cell at row " << row << ", column " << column << " (\"" << c.text
+                 << "\") has foreground " << c.foreground_index() << ", background "
+                 << c.background_index() << "\n"
+                 << s.screen_dump();
+        }
+      }
+    }
+    return testing::AssertionSuccess();
+  }
+
+  // The last colour change the program sent resets the attributes, so the shell's own colours
+  // come back.
+  static testing::AssertionResult attributes_reset_at_end(const PtySession& s) {
+    const std::string& out = s.output();
+    std::string last;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+         at = out.find("\x1b[", at + 2)) {
+      std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+      if (end != std::string::npos && out[end] == 'm') last = out.substr(at + 2, end - at - 2);
+    }
+    if (last.empty() || last == "0") return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the last SGR sent was \"" << last << "m\"";
+  }
+
+  static testing::AssertionResult terminal_restored(const PtySession& s) {
+    TerminalModes modes = s.terminal_modes();
+    if (modes.canonical && modes.echo && modes.signals) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "terminal left with canonical=" << modes.canonical
+                                       << " echo=" << modes.echo << " signals=" << modes.signals;
+  }
+
+  fs::path dir_;
+  std::map<std::string, std::string> environment_;
+};
+
+// --- Start-up and the menu -------------------------------------------------------------------
+
+TEST_F(Zeb, ShowsTheMenuIgnoresOtherKeysAndQuits) {
+  write_fixtures();
+  write_file("lpt1.out", "earlier job\f");  // the printer file is appended to
+  auto s = start({"<paf>", "WN"});
+  ASSERT_TRUE(at_menu(*s));
+  for (int row : {1, 2, 4, 9, 10, 11, 21, 23, 24, 25}) EXPECT_EQ(s->row_text(row), "") << row;
+  // The author's name and address, each row starting where the menu puts it.
+  for (auto [row, column] : {std::pair{6, 27}, {7, 33}, {8, 28}}) {
+    EXPECT_EQ(s->text_at(row, 1, column - 1), std::string(column - 1, ' ')) << row;
+    EXPECT_NE(s->cell(row, column).text, " ") << row;
+  }
+  EXPECT_TRUE(yellow_on_blue(*s));
+  // The setup codes went out at start-up, before the menu waited for a key.
+  EXPECT_EQ(read_file(printer()), "earlier job\f" + kSetupCodes);
+
+  const std::string menu = s->screen_dump();
+  for (std::string_view key : {std::string_view("a"), keys::kEnter, keys::kF1, keys::kUp,
+                               keys::kShiftF5, std::string_view("\n"), keys::kEscape}) {
+    s->type(key);
+  }
+  s->settle(milliseconds(300));
+  ASSERT_TRUE(s->running());
+  EXPECT_EQ(s->screen_dump(), menu);
+
+  s->type("9");
+  ASSERT_TRUE(s->wait_for_text_at(10, 35, "KIN-TOOLS"));
+  EXPECT_EQ(s->text_at(2, 32, 17), "K I N - T O O L S");
+  EXPECT_EQ(s->row_text(4),
+            "     A full  explanation of  this  program is in the  ZEB.DOC file that must be");
+  EXPECT_TRUE(yellow_on_blue(*s));
+  s->type("x");
+  ASSERT_TRUE(at_menu(*s));
+
+  s->type("8");
+  ASSERT_TRUE(s->wait_for_text_at(4, 39, "by"));
+  EXPECT_EQ(s->text_at(2, 32, 17), "K I N - T O O L S");  // all 25 rows, nothing scrolled
+  EXPECT_NE(s->row_text(25), "");
+  EXPECT_TRUE(yellow_on_blue(*s));
+  s->type(keys::kDown);  // an extended key ends the wait too
+  ASSERT_TRUE(at_menu(*s));
+
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  for (int row = 1; row <= PtySession::kRows; ++row) EXPECT_EQ(s->row_text(row), "") << row;
+  EXPECT_TRUE(yellow_on_blue(*s));  // cleared in the program's colours
+  EXPECT_TRUE(attributes_reset_at_end(*s));
+  EXPECT_TRUE(terminal_restored(*s));
+  EXPECT_EQ(read_file(printer()), "earlier job\f" + kSetupCodes + kResetCodes);
+}
+
+TEST_F(Zeb, MissingCodeFilesAreNotAnError) {
+  worked_example::family().write(dir_ / "paf");
+  auto s = start({"<paf> WN"});
+  ASSERT_TRUE(at_menu(*s));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_EQ(read_file(printer()), "");
+}
+
+TEST_F(Zeb, MissingDataFilesAreCreatedEmpty) {
+  fs::create_directory(dir_ / "paf");
+  auto s = start({"<paf>", "WN"});
+  ASSERT_TRUE(at_menu(*s));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  std::set<std::string> created;
+  for (const auto& entry : fs::directory_iterator(dir_ / "paf")) {
+    created.insert(entry.path().filename().string());
+    EXPECT_EQ(fs::file_size(entry.path()), 0u);
+  }
+  EXPECT_EQ(created, (std::set<std::string>{"indiv2.dat", "marr2.dat", "name2.dat"}));
+}
+
+// --- Command-line help -----------------------------------------------------------------------
+
+TEST_F(Zeb, QuestionMarkShowsTheHelpAndEnds) {
+  const std::vector<std::string> rows = {
+      "",
+      "The command line options are as follows:",
+      "",
+      "ZEB NEW - Creates a new pramater file.  This will allow you to set new",
+      "          defaults",
+      "",
+      "ZEB [<path> [W{Y/N}] [F{Y/N}] [G{Y/N}] [P{1/2}] [L##] [{AN/A##}] [O##]]",
+      "",
+      "<path>  - Must be the first option.  Put the path to your PAF data files",
+      "             here.  Inclose in angle brackets.",
+      "W{Y/N}  - WY means to pause between cards.  WN means not to pause.",
+      "F{Y/N}  - FY means use Form Feeds.  FN means use carrage returns.",
+      "G{Y/N}  - GY means use graphic lines.  GN means use normal characters to",
+      "             draw lines.",
+      "P{1/2}  - P1 means LPT1:     P2 means LPT2:     P3 and P4 may work, untested.",
+      "L##     - Length of the card.  L32 would be used on 4X6 cards printing at",
+      "             8 lines per inch.  This option would let you use 3.5X6 cards.",
+      "A{N/##} - AN means you have to load each card to top of form.  A## means",
+      "             autofeed with ## carrage returns.  On my Panasonic it takes 16",
+      "             so I would enter A16.",
+      "O##     - Offset from left of page.  Allows you to move print to the right.",
+      "",
+      "[] = Optional   {} = Choose   ## = two digets ie. 22 or 01",
+  };
+  // A ZEB.CFG that would start the dialogue is not even read.
+  write_file("ZEB.CFG", "NEW\r\n,,'''-, \r\n");
+  write_fixtures();
+  const std::set<std::string> before = files();
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"?"}, {"?NEW"}, {"?", "x"}}) {
+    SCOPED_TRACE(arguments[0]);
+    auto s = start(arguments);
+    ASSERT_TRUE(s->wait_for_exit_code(0));
+    EXPECT_EQ(s->text_at(1, 1, 28), "ZEB version 2    Written by ");
+    EXPECT_NE(s->cell(1, 29).text, " ");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(s->row_text(static_cast<int>(i) + 2), rows[i]) << "row " << i + 2;
+    }
+    EXPECT_EQ(s->row_text(25), "");
+    EXPECT_EQ(s->cursor(), (CursorPosition{24, static_cast<int>(rows.back().size()) + 1}));
+    EXPECT_TRUE(s->cell(3, 1).is_bright_yellow_on_blue());
+    EXPECT_TRUE(attributes_reset_at_end(*s));
+    EXPECT_TRUE(terminal_restored(*s));
+    EXPECT_EQ(files(), before);  // no printer file, no ZEB.CFG change
+    EXPECT_EQ(read_file("ZEB.CFG"), "NEW\r\n,,'''-, \r\n");
+  }
+}
+
+// --- Configuration dialogue ------------------------------------------------------------------
+
+struct DialogueStep {
+  std::string shown;  // text to wait for before typing
+  std::string keys;
+};
+
+struct DialogueCase {
+  std::string name;
+  std::string command_line;
+  std::vector<DialogueStep> steps;
+  std::string zeb_cfg;
+  int port;
+  friend void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ZebDialogue : public Zeb, public testing::WithParamInterface<DialogueCase> {};
+
+TEST_P(ZebDialogue, WritesTheOptionFileAndStartsWithIt) {
+  const DialogueCase& c = GetParam();
+  write_fixtures();
+  auto s = start({c.command_line});
+  ASSERT_TRUE(
+      s->wait_for_text_at(1, 1, "Enter the path that contains PAF.  Example c:\\paf\\data ? "));
+  EXPECT_TRUE(s->wait_for_cursor(1, 58));
+  EXPECT_TRUE(yellow_on_blue(*s));
+  for (const DialogueStep& step : c.steps) {
+    ASSERT_TRUE(s->wait_for_text(step.shown)) << "before typing \"" << step.keys << "\"";
+    s->type(step.keys);
+  }
+  ASSERT_TRUE(at_menu(*s));
+  EXPECT_EQ(read_file("ZEB.CFG"), c.zeb_cfg);
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_EQ(read_file(printer(c.port)), kSetupCodes + kResetCodes);
+  EXPECT_FALSE(fs::exists(printer(c.port == 1 ? 2 : 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ZebDialogue,
+    testing::Values(
+        DialogueCase{
+            "SmallLettersReplacementsAndAutofeed",
+            "NEW",
+            {
+                {"Example c:\\paf\\data ? ", "pa,f\r"},  // a comma: asked again
+                {"Redo from start", "paf\r"},
+                {"Do you want to pause between cards? ", "Xy"},  // X does nothing
+                {"Do you want to pause between cards? y", "n"},  // echoed as typed
+                {"the form length otherwise a full sheet of paper will be advanced. n", "y"},
+                {"Replace ┌ with (Suggest a comma)? ", "+"},
+                {"Replace ┐ with (Suggest a comma)? ", "+"},
+                {"Replace └ with (Suggest a ')? ", "+"},
+                {"Replace ┘ with (Suggest a ')? ", "+"},
+                {"Replace │ with (Suggest a ')? ", "|"},
+                {"Replace ─ with (Suggest a -)? ", "="},
+                {"Replace ┬ with (Suggest a comma)? ", "+"},
+                {"Replace space with (Use a space!)? ", " "},
+                {"Which printer port do you want to use (1 or 2)? ", "52"},  // 5 does nothing
+                {"inch is 32).  ? ", "abc\r"},
+                {"Redo from start", "32\r"},
+                {"Do you want single feed cards to autoload? ", "y"},
+                {"How many carriage returns do you wish to issue to bring the card to TOF? ",
+                 "16\r"},
+                {"What column do you wish to start printing in (1 is first column)? ", "12\r"},
+            },
+            "<PAF> WYFNGYP2L32O11A16\r\n++++|=+ \r\n",
+            2,
+        },
+        DialogueCase{
+            "CapitalsNoReplacementsNoAutofeed",
+            "news",
+            {
+                {"Example c:\\paf\\data ? ", "  paf  \r"},  // blanks around are dropped
+                {"Do you want to pause between cards? ", "N"},
+                {"the form length otherwise a full sheet of paper will be advanced. ", "Y"},
+                {"set?  ", "N"},
+                {"Which printer port do you want to use (1 or 2)? ", "4"},
+                {"inch is 32).  ? ", "8\r"},
+                {"Do you want single feed cards to autoload? ", "n"},
+                {"What column do you wish to start printing in (1 is first column)? ", "1\r"},
+            },
+            "<PAF> WNFYGNP4L 8O 0AN\r\n,,'''-, \r\n",
+            4,
+        }),
+    [](const testing::TestParamInfo<DialogueCase>& info) { return info.param.name; });
+
+// --- Alignment card --------------------------------------------------------------------------
+
+struct AlignmentCase {
+  std::string name;
+  std::vector<std::string> command_line;
+  int offset;
+  bool form_feed;
+  bool line_drawing;
+  friend void PrintTo(const AlignmentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ZebAlignment : public Zeb, public testing::WithParamInterface<AlignmentCase> {};
+
+TEST_P(ZebAlignment, PrintsTheFramedCard) {
+  const AlignmentCase& c = GetParam();
+  write_fixtures();
+  const std::string card = alignment_card(c.offset, c.form_feed, c.line_drawing);
+
+  auto s = start(c.command_line);
+  ASSERT_TRUE(at_menu(*s));
+  s->type("7");
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, kAlignmentPrompt));
+  EXPECT_EQ(read_file(printer()), kSetupCodes);  // nothing before the Enter
+  s->type("whatever is typed\r");
+  ASSERT_TRUE(at_menu(*s));
+  EXPECT_EQ(read_file(printer()), kSetupCodes + card);  // flushed before the menu waits
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_EQ(read_file(printer()), kSetupCodes + card + kResetCodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ZebAlignment,
+    testing::Values(
+        AlignmentCase{"FormFeedOffsetReplacements", {"<paf>", "FY", "O03"}, 3, true, false},
+        AlignmentCase{"NoFormFeedLineDrawing", {"<paf>", "GN", "FN"}, 0, false, true},
+        AlignmentCase{"NegativeOffsetIsNone", {"<paf> O-2"}, 0, false, false}),
+    [](const testing::TestParamInfo<AlignmentCase>& info) { return info.param.name; });
+
+// --- The worked-example cards through the menu -----------------------------------------------
+
+// The same lines drawn with the code page 437 line-drawing characters.
+std::vector<std::string> with_line_drawing(std::vector<std::string> lines) {
+  auto replace_all = [](std::string& line, const std::string& from, const std::string& to) {
+    for (std::size_t at = line.find(from); at != std::string::npos;
+         at = line.find(from, at + to.size())) {
+      line.replace(at, from.size(), to);
+    }
+  };
+  for (std::string& line : lines) {
+    replace_all(line, "--,--", "\xC4\xC4\xC2\xC4\xC4");
+    replace_all(line, "'--", "\xC0\xC4\xC4");
+    replace_all(line, "-", "\xC4");
+  }
+  return lines;
+}
+
+struct CardCase {
+  std::string name;
+  std::vector<std::string> command_line;
+  std::string entry;
+  std::string prompt;
+  std::string number;
+  bool line_drawing;
+  friend void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ZebCards : public Zeb, public testing::WithParamInterface<CardCase> {};
+
+TEST_P(ZebCards, PrintsTheWorkedExampleByteForByte) {
+  const CardCase& c = GetParam();
+  write_fixtures();
+  std::vector<std::string> lines = c.entry == "1" ? worked_example::individual_card_lines()
+                                                  : worked_example::marriage_card_lines();
+  if (c.line_drawing) lines = with_line_drawing(lines);
+  lines.resize(32);  // blank lines up to the card length
+  const std::string card = worked_example::as_printer_bytes(lines);
+
+  auto s = start(c.command_line);
+  ASSERT_TRUE(at_menu(*s));
+  s->type(c.entry);
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, c.prompt + "? "));
+  s->type(c.number + "\r");
+  ASSERT_TRUE(at_menu(*s));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_EQ(read_file(printer()), kSetupCodes + card + kResetCodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ZebCards,
+    testing::Values(
+        CardCase{"IndividualCard", {"<paf>", "WN"}, "1", "Enter RIN to print", "12", false},
+        CardCase{"MarriageCard", {"<paf>", "WN"}, "4", "Enter MRIN to print", "7", false},
+        CardCase{
+            "IndividualCardLineDrawing", {"<paf> WN GN"}, "1", "Enter RIN to print", "12", true},
+        CardCase{"MarriageCardLineDrawing",
+                 {"<paf>", "GN", "WN"},
+                 "4",
+                 "Enter MRIN to print",
+                 "7",
+                 true}),
+    [](const testing::TestParamInfo<CardCase>& info) { return info.param.name; });
+
+TEST_F(Zeb, PausesBeforeTheCardUntilEnter) {
+  write_fixtures();
+  auto s = start({"<paf>"});  // the pause flag defaults to Y
+  ASSERT_TRUE(at_menu(*s));
+  s->type("4");
+  ASSERT_TRUE(s->wait_for_text("Enter MRIN to print? "));
+  s->type("7\r");
+  ASSERT_TRUE(s->wait_for_text("press the <ENTER> key to print the card? "));
+  s->settle();
+  EXPECT_EQ(read_file(printer()), kSetupCodes);
+  s->type("\r");
+  ASSERT_TRUE(at_menu(*s));
+  std::vector<std::string> lines = worked_example::marriage_card_lines();
+  lines.resize(32);
+  EXPECT_EQ(read_file(printer()), kSetupCodes + worked_example::as_printer_bytes(lines));
+  s->type("0");
+  EXPECT_TRUE(s->wait_for_exit_code(0));
+}
+
+// --- Error stops -----------------------------------------------------------------------------
+
+struct StopCase {
+  std::string name;
+  std::vector<std::string> command_line;
+  std::map<std::string, std::string> environment;
+  std::string message;
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ZebStops : public Zeb, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(ZebStops, ShowsTheMessageAndEndsAfterAKey) {
+  const StopCase& c = GetParam();
+  write_fixtures();
+  environment_ = c.environment;
+  auto s = start(c.command_line);
+  ASSERT_TRUE(s->wait_for_text(c.message));
+  ASSERT_TRUE(s->wait_for_text(kHitAnyKey));
+  s->settle();
+  ASSERT_TRUE(s->running()) << "the stop waits for a key";
+  s->type(keys::kF1);
+  ASSERT_TRUE(s->wait_for_exit_code(1));
+  EXPECT_TRUE(s->wait_for_text(c.message));  // left on the screen
+  EXPECT_TRUE(attributes_reset_at_end(*s));
+  EXPECT_TRUE(terminal_restored(*s));
+  EXPECT_EQ(read_file(printer()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ZebStops,
+    testing::Values(
+        StopCase{"MissingDataDirectory", {"<nodir\\sub>", "WN"}, {}, "Path not found: NODIR\\SUB"},
+        StopCase{"NoClosingBracket", {"<paf WN"}, {}, "Missing > after the data path"},
+        StopCase{"PortWithoutDevice", {"<paf>", "PX"}, {}, "Printer port X"},
+        StopCase{"PrinterCannotBeOpened",
+                 {"<paf>", "WN"},
+                 {{"ZEB_LPT1", "/nonexistent-dir/lpt1"}},
+                 "Cannot open printer LPT1"}),
+    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+// --- End of input and interruption -----------------------------------------------------------
+
+struct EndOfInputCase {
+  std::string name;
+  std::vector<std::string> command_line;
+  std::vector<DialogueStep> steps;  // typed before the input ends
+  std::string printed;              // what the printer holds at the end
+  friend void PrintTo(const EndOfInputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ZebEndOfInput : public Zeb, public testing::WithParamInterface<EndOfInputCase> {};
+
+TEST_P(ZebEndOfInput, StopsWithAMessage) {
+  const EndOfInputCase& c = GetParam();
+  write_fixtures();
+  auto s = start(c.command_line, /*stdin_from_pipe=*/true);
+  for (const DialogueStep& step : c.steps) {
+    ASSERT_TRUE(s->wait_for_text(step.shown)) << "before typing \"" << step.keys << "\"";
+    s->type(step.keys);
+  }
+  s->settle();
+  s->close_input();
+  ASSERT_TRUE(s->wait_for_exit_code(1));
+  EXPECT_TRUE(s->wait_for_text("End of keyboard input"));
+  EXPECT_TRUE(attributes_reset_at_end(*s));
+  EXPECT_EQ(read_file(printer()), c.printed);
+  EXPECT_FALSE(fs::exists(dir_ / "ZEB.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ZebEndOfInput,
+    testing::Values(EndOfInputCase{"AtTheMenu", {"<paf>", "WN"}, {{"0  Quit", ""}}, kSetupCodes},
+                    EndOfInputCase{"InALineQuestion",
+                                   {"<paf>", "WN"},
+                                   {{"0  Quit", "1"}, {"Enter RIN to print? ", "12"}},
+                                   kSetupCodes},
+                    EndOfInputCase{"AtTheCardPause",
+                                   {"<paf>"},
+                                   {{"0  Quit", "1"}, {"Enter RIN to print? ", "12\n"}},
+                                   kSetupCodes},
+                    EndOfInputCase{"InTheDialogue",
+                                   {"NEW"},
+                                   {{"Example c:\\paf\\data ? ", "paf\n"},
+                                    {"Do you want to pause between cards? ", "x"}},
+                                   ""},
+                    EndOfInputCase{
+                        "AfterAnAlignmentCard",
+                        {"<paf>", "FY"},
+                        {{"0  Quit", "7"}, {"Press the <ENTER>", "\r\n"}, {"0  Quit", ""}},
+                        kSetupCodes + alignment_card(0, true, false)}),
+    [](const testing::TestParamInfo<EndOfInputCase>& info) { return info.param.name; });
+
+TEST_F(Zeb, EndOfInputAlsoEndsTheWaitOfAnErrorStop) {
+  auto s = start({"<nodir>"}, /*stdin_from_pipe=*/true);
+  ASSERT_TRUE(s->wait_for_text("Path not found: NODIR"));
+  ASSERT_TRUE(s->wait_for_text(kHitAnyKey));
+  s->close_input();
+  EXPECT_TRUE(s->wait_for_exit_code(1));
+}
+
+struct InterruptCase {
+  std::string name;
+  std::string before;  // keys typed at the menu first
+  std::string prompt;  // shown before the interruption
+  int signal;          // 0: Ctrl-C typed on the terminal
+  int status;
+  friend void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ZebInterrupt : public Zeb, public testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(ZebInterrupt, EndsAtOnceAndRestoresTheTerminal) {
+  const InterruptCase& c = GetParam();
+  write_fixtures();
+  auto s = start({"<paf>", "WN"});
+  ASSERT_TRUE(at_menu(*s));
+  s->type(c.before);
+  ASSERT_TRUE(s->wait_for_text(c.prompt));
+  if (c.signal == 0) {
+    s->type(keys::kCtrlC);
+  } else {
+    s->send_signal(c.signal);
+  }
+  ASSERT_TRUE(s->wait_for_exit_code(c.status));
+  EXPECT_TRUE(attributes_reset_at_end(*s));
+  EXPECT_TRUE(terminal_restored(*s));
+  EXPECT_EQ(read_file(printer()), kSetupCodes);  // no reset codes: the program did not quit
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ZebInterrupt,
+    testing::Values(InterruptCase{"CtrlCAtTheMenu", "", "0  Quit", 0, 130},
+                    InterruptCase{"CtrlCInALineQuestion", "1", "Enter RIN to print? ", 0, 130},
+                    InterruptCase{"TerminateSignal", "", "0  Quit", SIGTERM, 128 + SIGTERM},
+                    InterruptCase{"HangUp", "3", "Starting RIN? ", SIGHUP, 128 + SIGHUP}),
+    [](const testing::TestParamInfo<InterruptCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e

@@ -48,6 +48,16 @@ class DevicePrinter : public PrinterChannel {
 
   void close() override {
     send_buffer();
+    if (fd_ >= 0 && command_ <= 0) {
+      // A file or device: its close is the last place a write error (NFS, a USB printer
+      // unplugged) can show.
+      int result = ::close(fd_);
+      int err = errno;
+      fd_ = -1;
+      if (result != 0 && err != EINTR) {
+        throw ErrorStop("Cannot write to printer " + describe(device_) + ": " + std::strerror(err));
+      }
+    }
     int status = release();
     if (command_status_failed(status)) {
       std::string reason = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))

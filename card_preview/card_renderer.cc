@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <array>
 #include <cmath>
@@ -280,6 +281,11 @@ std::string render_png(const Page& page, const ImageOptions& options) {
   std::string bytes;
   check(cairo_surface_write_to_png_stream(surface.get(), append_to_string, &bytes), "PNG");
   return bytes;
+}
+
+void release_drawing_caches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 }  // namespace preview

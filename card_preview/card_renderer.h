@@ -30,4 +30,8 @@ std::string render_pdf(const std::vector<Page>& pages);
 // image would be too large for cairo or cairo fails.
 std::string render_png(const Page& page, const ImageOptions& options);
 
+// Frees the font caches of cairo and fontconfig, so that a leak checker finds nothing left at
+// the end of the program. Call it last, when no drawing is under way.
+void release_drawing_caches();
+
 }  // namespace preview

@@ -75,6 +75,9 @@ int run(const preview::PreviewCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  struct ReleaseCachesAtExit {
+    ~ReleaseCachesAtExit() { preview::release_drawing_caches(); }
+  } release_caches;
   try {
     const preview::PreviewCommand command =
         preview::parse_preview_command_line(std::vector<std::string>(argv + 1, argv + argc));

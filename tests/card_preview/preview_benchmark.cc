@@ -1,0 +1,70 @@
+// Pages per second of the preview for a stream of 1,000 cards, each step on its own and the
+// whole way from bytes to PDF and to PNG images.
+
+#include <benchmark/benchmark.h>
+
+#include "card_preview/card_renderer.h"
+#include "card_preview/escp_interpreter.h"
+#include "tests/card_preview/card_streams.h"
+
+namespace {
+
+constexpr int kCards = 1000;
+
+const std::string& thousand_cards() {
+  static const std::string stream = [] {
+    std::vector<preview_test::CardLines> cards;
+    for (int i = 0; i < kCards; ++i) {
+      cards.push_back(i % 2 == 0 ? preview_test::individual_card()
+                                 : preview_test::alignment_card());
+    }
+    return preview_test::card_stream(cards, false);
+  }();
+  return stream;
+}
+
+void count_pages(benchmark::State& state, std::size_t pages_per_iteration) {
+  state.counters["pages_per_second"] = benchmark::Counter(
+      double(pages_per_iteration), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Interpret(benchmark::State& state) {
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    auto result = preview::interpret(thousand_cards(), {});
+    pages = result.size();
+    benchmark::DoNotOptimize(result);
+  }
+  count_pages(state, pages);
+}
+BENCHMARK(BM_Interpret)->Unit(benchmark::kMillisecond);
+
+void BM_InterpretAndPdf(benchmark::State& state) {
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    const auto result = preview::interpret(thousand_cards(), {});
+    pages = result.size();
+    std::string pdf = preview::render_pdf(result);
+    benchmark::DoNotOptimize(pdf);
+  }
+  count_pages(state, pages);
+}
+BENCHMARK(BM_InterpretAndPdf)->Unit(benchmark::kMillisecond);
+
+void BM_InterpretAndPng150Dpi(benchmark::State& state) {
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    const auto result = preview::interpret(thousand_cards(), {});
+    pages = result.size();
+    for (const preview::Page& page : result) {
+      std::string png = preview::render_png(page, {});
+      benchmark::DoNotOptimize(png);
+    }
+  }
+  count_pages(state, pages);
+}
+BENCHMARK(BM_InterpretAndPng150Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

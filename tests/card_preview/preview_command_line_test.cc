@@ -1,0 +1,83 @@
+#include "card_preview/preview_command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace preview {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(PreviewCommandLine, DefaultsWriteCardsPdfFromStandardInput) {
+  const PreviewCommand command = parse_preview_command_line({});
+  EXPECT_FALSE(command.help);
+  EXPECT_FALSE(command.input_path);
+  EXPECT_EQ(command.pdf_path, "cards.pdf");
+  EXPECT_FALSE(command.png_prefix);
+  EXPECT_EQ(command.image.dpi, 150);
+  EXPECT_EQ(command.settings.card_length, 32);
+  EXPECT_EQ(command.settings.page_width_in, 6);
+  EXPECT_EQ(command.settings.page_height_in, 4);
+}
+
+TEST(PreviewCommandLine, ReadsEveryOption) {
+  const PreviewCommand command =
+      parse_preview_command_line({"--png", "out/card", "--dpi=300", "--card-length", "24",
+                                  "--width", "5", "--height=3", "--outline", "LPT1.PRN"});
+  EXPECT_EQ(command.input_path, "LPT1.PRN");
+  EXPECT_FALSE(command.pdf_path);  // only the images were asked for
+  EXPECT_EQ(command.png_prefix, "out/card");
+  EXPECT_EQ(command.image.dpi, 300);
+  EXPECT_TRUE(command.image.outline);
+  EXPECT_EQ(command.settings.card_length, 24);
+  EXPECT_EQ(command.settings.page_width_in, 5);
+  EXPECT_EQ(command.settings.page_height_in, 3);
+  EXPECT_TRUE(parse_preview_command_line({"--help"}).help);
+  EXPECT_FALSE(parse_preview_command_line({"--pdf", "a.pdf", "-"}).input_path);
+}
+
+struct BadCase {
+  const char* name;
+  Args arguments;
+  const char* message_part;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class PreviewCommandLineErrors : public testing::TestWithParam<BadCase> {};
+
+TEST_P(PreviewCommandLineErrors, NameTheBadArgument) {
+  try {
+    parse_preview_command_line(GetParam().arguments);
+    FAIL() << "accepted";
+  } catch (const CommandLineError& error) {
+    EXPECT_NE(std::string(error.what()).find(GetParam().message_part), std::string::npos)
+        << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewCommandLineErrors,
+    testing::Values(
+        BadCase{"no_dpi_value", {"--dpi"}, "--dpi wants a value"},
+        BadCase{"dpi_not_a_number", {"--dpi", "many"}, "not \"many\""},
+        BadCase{"dpi_with_trailing_text", {"--dpi", "150x"}, "not \"150x\""},
+        BadCase{"dpi_too_low", {"--dpi", "0"}, "from 10 to 2400"},
+        BadCase{"card_length_fraction", {"--card-length", "2.5"}, "whole number"},
+        BadCase{"card_length_zero", {"--card-length", "0"}, "from 1 to 999"},
+        BadCase{"negative_width", {"--width", "-6"}, "--width"},
+        BadCase{"height_not_a_number", {"--height", "nan"}, "--height"},
+        BadCase{"image_too_large", {"--png", "c", "--dpi", "2400", "--width", "20"}, "too high"},
+        BadCase{"empty_pdf_name", {"--pdf="}, "--pdf wants a file name"},
+        BadCase{"value_for_a_flag", {"--outline=yes"}, "takes no value"},
+        BadCase{"unknown_option", {"--colour"}, "unknown option --colour"},
+        BadCase{"two_input_files", {"a.prn", "b.prn"}, "only one printer file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreviewCommandLine, PngFileNamesCountFromOne) {
+  EXPECT_EQ(png_file_name("cards", 1), "cards-001.png");
+  EXPECT_EQ(png_file_name("out/x", 42), "out/x-042.png");
+  EXPECT_EQ(png_file_name("c", 1234), "c-1234.png");
+}
+
+}  // namespace
+}  // namespace preview

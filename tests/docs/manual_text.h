@@ -1,0 +1,31 @@
+#pragma once
+// Reading the user's manual ZEB.DOC for the docs tests: the whole text, its lines, one
+// numbered section, and the quoted message entries of its message list.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace docs_test {
+
+// The file's bytes; an empty string when it cannot be read.
+std::string read_file(const std::string& path);
+
+// The lines of `text`, without their line ends (LF or CR LF).
+std::vector<std::string> split_lines(std::string_view text);
+
+// The path of ZEB.DOC at the repository top.
+std::string manual_path();
+
+// The lines from the heading line that begins with `heading` up to (not including) the next
+// heading line that begins with `next_heading`. Empty when the heading is missing.
+std::vector<std::string> section(const std::vector<std::string>& lines, std::string_view heading,
+                                 std::string_view next_heading);
+
+// The message entries of a section: lines that, without their leading blanks, begin and end
+// with a double quote and hold no other; the text between the quotes.
+std::vector<std::string> quoted_entries(const std::vector<std::string>& lines);
+
+std::string trim_right(std::string text);
+
+}  // namespace docs_test

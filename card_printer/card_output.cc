@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "card_printer/date_text.h"
 #include "card_printer/name_text.h"
@@ -26,15 +27,19 @@ long whole(float value) {
 
 std::string repeated(const std::string& piece, long times) {
   std::string text;
+  text.reserve(piece.size() * static_cast<std::size_t>(std::max(0L, times)));
   for (long i = 0; i < times; ++i) text += piece;
   return text;
 }
 
+// Blank lines go out from one constant run of CR LF pairs, a chunk at a time.
 void send_line_ends(CardEnvironment& env, long count) {
-  if (count <= 0) return;
-  std::string bytes;
-  for (long i = 0; i < count; ++i) bytes += kLineEnd;
-  env.printer.write(bytes);
+  static const std::string kRun = repeated(std::string(kLineEnd), 64);
+  while (count > 0) {
+    const long chunk = std::min(count, 64L);
+    env.printer.write(std::string_view(kRun).substr(0, static_cast<std::size_t>(chunk) * 2));
+    count -= chunk;
+  }
 }
 
 }  // namespace
@@ -58,7 +63,12 @@ std::string card_line_bytes(const CardSettings& settings, std::string_view text)
 
 void send_card_line(CardEnvironment& env, CardState& state, std::string_view text) {
   if (state.dropped()) return;
-  env.printer.write(card_line_bytes(env.settings, text));
+  // One buffer serves every line, so sending a line allocates nothing.
+  thread_local std::string bytes;
+  bytes.assign(static_cast<std::size_t>(left_offset_columns(env.settings)), ' ');
+  bytes += text;
+  bytes += kLineEnd;
+  env.printer.write(bytes);
   ++state.line_count;
 }
 
@@ -139,6 +149,76 @@ std::string titled_rule(const BoxCharacters& box, std::initializer_list<RulePiec
   return rule;
 }
 
+ChainWalk::ChainWalk() {
+  thread_local std::vector<std::uint32_t> stamps(65536, 0);
+  thread_local std::uint32_t walk = 0;
+  if (++walk == 0) {  // the stamps wrapped around: forget every earlier walk
+    std::fill(stamps.begin(), stamps.end(), 0);
+    walk = 1;
+  }
+  stamps_ = stamps.data();
+  walk_ = walk;
+}
+
+bool ChainWalk::first_visit(std::uint16_t number) {
+  if (stamps_[number] == walk_) return false;
+  stamps_[number] = walk_;
+  return true;
+}
+
+const CardRules& card_rules(const BoxCharacters& box) {
+  // The box characters are fixed for a run, so the rules are built once and kept.
+  thread_local BoxCharacters cached_box;
+  thread_local CardRules rules;
+  thread_local bool built = false;
+  const auto same = [](const BoxCharacters& a, const BoxCharacters& b) {
+    return a.top_left == b.top_left && a.top_right == b.top_right &&
+           a.bottom_left == b.bottom_left && a.bottom_right == b.bottom_right &&
+           a.vertical == b.vertical && a.horizontal == b.horizontal && a.tee == b.tee &&
+           a.fill == b.fill;
+  };
+  if (built && same(box, cached_box)) return rules;
+  cached_box = box;
+  built = true;
+  rules.spouse = titled_rule(box, {{"SPOUSE"},
+                                   {{}, 34},
+                                   {"SEX"},
+                                   {{}, 2},
+                                   {"RIN"},
+                                   {{}, 2},
+                                   {"MARR DATE"},
+                                   {{}, 4},
+                                   {"MARR PLACE"},
+                                   {{}, 24}});
+  rules.individual_children = titled_rule(box, {{"CHILDREN"},
+                                                {{}, 32},
+                                                {"SEX"},
+                                                {{}, 2},
+                                                {"RIN"},
+                                                {{}, 2},
+                                                {"BIRTH DATE"},
+                                                {{}, 3},
+                                                {"BIRTH PLACE"},
+                                                {{}, 23}});
+  rules.husband = titled_rule(box, {{{}, 45}, {"HUSBAND"}, {{}, 45}});
+  rules.wife = titled_rule(box, {{{}, 46}, {"WIFE"}, {{}, 47}});
+  // The titles stand four columns further left than on the individual card: child lines of a
+  // marriage card have no marriage number in front.
+  rules.marriage_children = titled_rule(box, {{"CHILDREN"},
+                                              {{}, 28},
+                                              {"SEX"},
+                                              {{}, 2},
+                                              {"RIN"},
+                                              {{}, 2},
+                                              {"BIRTH DATE"},
+                                              {{}, 3},
+                                              {"BIRTH PLACE"},
+                                              {{}, 27}});
+  rules.upper_connector = upper_connector(box);
+  rules.lower_connector = lower_connector(box);
+  return rules;
+}
+
 std::string upper_connector(const BoxCharacters& box) {
   return box.fill + box.horizontal + box.horizontal + box.tee + box.horizontal + box.horizontal +
          box.fill;
@@ -158,15 +238,18 @@ std::string parent_text(const paf::Database& db, std::uint16_t rin) {
 
 void send_parent_pair(CardEnvironment& env, CardState& state, std::string_view name_text,
                       std::string_view father_text, std::string_view mother_text) {
-  std::string first(name_text);
-  first += upper_connector(env.box);
-  first += father_text;
-  send_card_line(env, state, first);
+  const CardRules& rules = card_rules(env.box);
+  std::string line;
+  line.reserve(name_text.size() + rules.upper_connector.size() + father_text.size() + 8);
+  line = name_text;
+  line += rules.upper_connector;
+  line += father_text;
+  send_card_line(env, state, line);
 
-  std::string second(name_text.size(), ' ');
-  second += lower_connector(env.box);
-  second += mother_text;
-  send_card_line(env, state, second);
+  line.assign(name_text.size(), ' ');
+  line += rules.lower_connector;
+  line += mother_text;
+  send_card_line(env, state, line);
 }
 
 std::string event_line(const paf::Database& db, EventLabel label, const paf::PackedDate& date,
@@ -192,7 +275,9 @@ std::string event_line(const paf::Database& db, EventLabel label, const paf::Pac
       label_text = "Burial:   ";
       break;
   }
-  std::string line(label_text);
+  std::string line;
+  line.reserve(label_text.size() + 12 + gap.size() + 35);
+  line = label_text;
   line += date_text(date);
   line += gap;
   line += place_text(db, place);

@@ -3,6 +3,7 @@
 // line count, begin card, end card, titled rules, connector pieces, the parent pair, event
 // lines and the overflow step that continues a full card on a new one.
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -88,6 +89,30 @@ std::string titled_rule(const BoxCharacters& box, std::initializer_list<RulePiec
 // The seven-character pieces that join a person to the father and the mother.
 std::string upper_connector(const BoxCharacters& box);
 std::string lower_connector(const BoxCharacters& box);
+
+// The titled rules and connector pieces of both cards, built once for a box character set.
+struct CardRules {
+  std::string spouse;               // individual card, above the marriages
+  std::string individual_children;  // individual card, above the children
+  std::string husband, wife;        // marriage card
+  std::string marriage_children;    // marriage card, above the children
+  std::string upper_connector, lower_connector;
+};
+const CardRules& card_rules(const BoxCharacters& box);
+
+// The numbers met in one walk along a marriage chain or a child chain, so that a chain of
+// damaged data that comes back to a record already visited ends there. Starting a walk costs
+// nothing (a stamp per number, no clearing).
+class ChainWalk {
+ public:
+  ChainWalk();
+  // True the first time `number` is met in this walk.
+  bool first_visit(std::uint16_t number);
+
+ private:
+  std::uint32_t* stamps_;
+  std::uint32_t walk_;
+};
 
 // The text shown for a parent: empty for RIN 0, "UNKNOWN" for a person with neither surname
 // nor given names, the parent's name text otherwise.

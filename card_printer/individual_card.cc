@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "card_printer/date_text.h"
@@ -12,39 +11,21 @@
 namespace cards {
 namespace {
 
-std::string spouse_rule(const BoxCharacters& box) {
-  return titled_rule(box, {{"SPOUSE"},
-                           {{}, 34},
-                           {"SEX"},
-                           {{}, 2},
-                           {"RIN"},
-                           {{}, 2},
-                           {"MARR DATE"},
-                           {{}, 4},
-                           {"MARR PLACE"},
-                           {{}, 24}});
-}
-
-std::string children_rule(const BoxCharacters& box) {
-  return titled_rule(box, {{"CHILDREN"},
-                           {{}, 32},
-                           {"SEX"},
-                           {{}, 2},
-                           {"RIN"},
-                           {{}, 2},
-                           {"BIRTH DATE"},
-                           {{}, 3},
-                           {"BIRTH PLACE"},
-                           {{}, 23}});
-}
-
 // "(k)": the number of the marriage a list line belongs to.
 std::string marriage_number_text(std::size_t k) { return "(" + std::to_string(k) + ")"; }
 
 // Marriage number text, name text, date text and place text, a blank between each.
 std::string list_line(std::size_t k, const std::string& name, const paf::PackedDate& date,
                       const std::string& place) {
-  return marriage_number_text(k) + " " + name + " " + date_text(date) + " " + place;
+  std::string line = marriage_number_text(k);
+  line.reserve(line.size() + 1 + name.size() + 1 + 12 + 1 + place.size());
+  line += ' ';
+  line += name;
+  line += ' ';
+  line += date_text(date);
+  line += ' ';
+  line += place;
+  return line;
 }
 
 // The person's marriages in chain order. A chain that comes back to a marriage already listed
@@ -52,8 +33,8 @@ std::string list_line(std::size_t k, const std::string& name, const paf::PackedD
 std::vector<paf::MarriageRecord> marriage_list(const paf::Database& db,
                                                const paf::IndividualRecord& person) {
   std::vector<paf::MarriageRecord> marriages;
-  std::unordered_set<std::uint16_t> visited;
-  for (std::uint16_t m = person.first_marriage(); m != 0 && visited.insert(m).second;) {
+  ChainWalk walk;
+  for (std::uint16_t m = person.first_marriage(); m != 0 && walk.first_visit(m);) {
     marriages.push_back(db.marriage(m));
     const paf::MarriageRecord& marriage = marriages.back();
     m = person.is_male() ? marriage.husband_next() : marriage.wife_next();
@@ -66,8 +47,8 @@ std::vector<paf::MarriageRecord> marriage_list(const paf::Database& db,
 std::vector<std::string> child_lines(const paf::Database& db, std::size_t k,
                                      const paf::MarriageRecord& marriage) {
   std::vector<std::string> lines;
-  std::unordered_set<std::uint16_t> visited;
-  for (std::uint16_t c = marriage.first_child(); c != 0 && visited.insert(c).second;) {
+  ChainWalk walk;
+  for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
     const paf::IndividualRecord child = db.individual(c);
     lines.push_back(list_line(k, name_text(db, child, c), child.date(paf::Event::kBirth),
                               place_text(db, child.place(paf::Event::kBirth))));
@@ -92,12 +73,12 @@ void print_individual_card(CardEnvironment& env, float rin, const paf::Individua
       parents.wife() == 0 ? std::string(kUnknownParent) : parent_text(db, parents.wife());
   send_person_block(env, state, person, own_name, father, mother);
 
-  const std::string spouses_rule = spouse_rule(env.box);
+  const CardRules& rules = card_rules(env.box);
   send_blank_line(env, state);
-  send_card_line(env, state, spouses_rule);
+  send_card_line(env, state, rules.spouse);
 
   const std::vector<paf::MarriageRecord> marriages = marriage_list(db, person);
-  state.section_rule = spouses_rule;
+  state.section_rule = rules.spouse;
   for (std::size_t i = 0; i < marriages.size(); ++i) {
     const paf::MarriageRecord& marriage = marriages[i];
     const std::uint16_t spouse_rin = person.is_male() ? marriage.wife() : marriage.husband();
@@ -110,10 +91,10 @@ void print_individual_card(CardEnvironment& env, float rin, const paf::Individua
   state.section_rule.clear();
   if (make_room(env, state, state.line_count >= length - 5)) {
     send_blank_line(env, state);
-    send_card_line(env, state, children_rule(env.box));
+    send_card_line(env, state, rules.individual_children);
   }
 
-  state.section_rule = children_rule(env.box);
+  state.section_rule = rules.individual_children;
   for (std::size_t i = 0; i < marriages.size() && !state.dropped(); ++i) {
     const std::vector<std::string> lines = child_lines(db, i + 1, marriages[i]);
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {

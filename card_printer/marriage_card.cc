@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "card_printer/date_text.h"
@@ -14,29 +13,6 @@ namespace cards {
 namespace {
 
 constexpr std::string_view kTitle = "MARRIAGE CARD:  MRIN=";
-
-std::string husband_rule(const BoxCharacters& box) {
-  return titled_rule(box, {{{}, 45}, {"HUSBAND"}, {{}, 45}});
-}
-
-std::string wife_rule(const BoxCharacters& box) {
-  return titled_rule(box, {{{}, 46}, {"WIFE"}, {{}, 47}});
-}
-
-// The titles stand four columns further left than on the individual card: child lines here
-// have no marriage number in front.
-std::string children_rule(const BoxCharacters& box) {
-  return titled_rule(box, {{"CHILDREN"},
-                           {{}, 28},
-                           {"SEX"},
-                           {{}, 2},
-                           {"RIN"},
-                           {{}, 2},
-                           {"BIRTH DATE"},
-                           {{}, 3},
-                           {"BIRTH PLACE"},
-                           {{}, 27}});
-}
 
 // The husband or the wife with parents and events.
 void send_spouse_block(CardEnvironment& env, CardState& state, std::uint16_t rin,
@@ -52,11 +28,16 @@ void send_spouse_block(CardEnvironment& env, CardState& state, std::uint16_t rin
 // The child lines in chain order. A chain that comes back to a child already listed ends there.
 std::vector<std::string> child_lines(const paf::Database& db, const paf::MarriageRecord& marriage) {
   std::vector<std::string> lines;
-  std::unordered_set<std::uint16_t> visited;
-  for (std::uint16_t c = marriage.first_child(); c != 0 && visited.insert(c).second;) {
+  ChainWalk walk;
+  for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
     const paf::IndividualRecord child = db.individual(c);
-    lines.push_back(name_text(db, child, c) + " " + date_text(child.date(paf::Event::kBirth)) +
-                    " " + place_text(db, child.place(paf::Event::kBirth)));
+    std::string line = name_text(db, child, c);
+    line.reserve(line.size() + 1 + 12 + 1 + 35);
+    line += ' ';
+    line += date_text(child.date(paf::Event::kBirth));
+    line += ' ';
+    line += place_text(db, child.place(paf::Event::kBirth));
+    lines.push_back(std::move(line));
     c = child.next_sibling();
   }
   return lines;
@@ -70,13 +51,13 @@ void print_marriage_card(CardEnvironment& env, float mrin, const paf::MarriageRe
   CardState state = begin_card(env, std::string(kTitle) + number + "     ");
 
   send_card_line(env, state, std::string(kTitle) + number + " ");
-  send_card_line(env, state, husband_rule(env.box));
+  send_card_line(env, state, card_rules(env.box).husband);
   send_spouse_block(env, state, marriage.husband(), &marriage);
   send_blank_line(env, state);
-  send_card_line(env, state, wife_rule(env.box));
+  send_card_line(env, state, card_rules(env.box).wife);
   send_spouse_block(env, state, marriage.wife(), nullptr);
   send_blank_line(env, state);
-  state.section_rule = children_rule(env.box);
+  state.section_rule = card_rules(env.box).marriage_children;
   send_card_line(env, state, state.section_rule);
 
   const std::vector<std::string> lines = child_lines(env.db, marriage);

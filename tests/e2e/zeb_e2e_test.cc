@@ -119,6 +119,19 @@ class Zeb : public testing::Test {
     write_file("RESET.ZEB", kResetCodes);
   }
 
+  // Waits until the printer file holds exactly `expected`: the program flushes the printer
+  // before it waits for a key, which can be a moment after the screen is drawn.
+  testing::AssertionResult printer_holds(PtySession& s, const std::string& expected, int port = 1) {
+    const fs::path path = printer(port);
+    if (s.wait_until([&] { return read_file(path) == expected; },
+                     "the printer file to hold the expected bytes", milliseconds(2000))) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << path << " holds " << testing::PrintToString(read_file(path)) << "\nexpected "
+           << testing::PrintToString(expected);
+  }
+
   static testing::AssertionResult at_menu(PtySession& s) {
     for (const MenuRow& r : kMenuRows) {
       testing::AssertionResult shown = s.wait_for_text_at(r.row, r.column, r.text);
@@ -186,7 +199,7 @@ TEST_F(Zeb, ShowsTheMenuIgnoresOtherKeysAndQuits) {
   }
   EXPECT_TRUE(yellow_on_blue(*s));
   // The setup codes went out at start-up, before the menu waited for a key.
-  EXPECT_EQ(read_file(printer()), "earlier job\f" + kSetupCodes);
+  EXPECT_TRUE(printer_holds(*s, "earlier job\f" + kSetupCodes));
 
   const std::string menu = s->screen_dump();
   for (std::string_view key : {std::string_view("a"), keys::kEnter, keys::kF1, keys::kUp,
@@ -406,10 +419,10 @@ TEST_P(ZebAlignment, PrintsTheFramedCard) {
   ASSERT_TRUE(at_menu(*s));
   s->type("7");
   ASSERT_TRUE(s->wait_for_text_at(1, 1, kAlignmentPrompt));
-  EXPECT_EQ(read_file(printer()), kSetupCodes);  // nothing before the Enter
+  EXPECT_TRUE(printer_holds(*s, kSetupCodes));  // nothing before the Enter
   s->type("whatever is typed\r");
   ASSERT_TRUE(at_menu(*s));
-  EXPECT_EQ(read_file(printer()), kSetupCodes + card);  // flushed before the menu waits
+  EXPECT_TRUE(printer_holds(*s, kSetupCodes + card));  // flushed while the menu waits
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
   EXPECT_EQ(read_file(printer()), kSetupCodes + card + kResetCodes);
@@ -497,14 +510,119 @@ TEST_F(Zeb, PausesBeforeTheCardUntilEnter) {
   s->type("7\r");
   ASSERT_TRUE(s->wait_for_text("press the <ENTER> key to print the card? "));
   s->settle();
-  EXPECT_EQ(read_file(printer()), kSetupCodes);
+  EXPECT_TRUE(printer_holds(*s, kSetupCodes));
   s->type("\r");
   ASSERT_TRUE(at_menu(*s));
   std::vector<std::string> lines = worked_example::marriage_card_lines();
   lines.resize(32);
-  EXPECT_EQ(read_file(printer()), kSetupCodes + worked_example::as_printer_bytes(lines));
+  EXPECT_TRUE(printer_holds(*s, kSetupCodes + worked_example::as_printer_bytes(lines)));
   s->type("0");
   EXPECT_TRUE(s->wait_for_exit_code(0));
+}
+
+// --- Start-up from ZEB.CFG ------------------------------------------------------------------
+
+struct OptionFileCase {
+  std::string name;
+  std::vector<std::string> command_line;
+  int port;  // where the alignment card goes
+  friend void PrintTo(const OptionFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ZebOptionFile : public Zeb, public testing::WithParamInterface<OptionFileCase> {};
+
+TEST_P(ZebOptionFile, StartsWithTheSavedSettings) {
+  const OptionFileCase& c = GetParam();
+  const std::string saved = "<paf> WNFNGNP2L32O 0AN\r\n,,'''-, \r\n";
+  write_fixtures();
+  write_file("zeb.cfg", saved);
+  auto s = start(c.command_line);
+  ASSERT_TRUE(at_menu(*s));  // no dialogue
+  s->type("7");
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, kAlignmentPrompt));
+  s->type("\r");
+  ASSERT_TRUE(at_menu(*s));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_EQ(read_file(printer(c.port)),
+            kSetupCodes + alignment_card(0, false, /*line_drawing=*/true) + kResetCodes);
+  EXPECT_EQ(read_file("zeb.cfg"), saved);  // only read
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ZebOptionFile,
+    testing::Values(OptionFileCase{"EmptyCommandLine", {}, 2},
+                    OptionFileCase{"CommandLinePortComesFirst", {"<paf>", "P3"}, 3}),
+    [](const testing::TestParamInfo<OptionFileCase>& info) { return info.param.name; });
+
+TEST_F(Zeb, EmptyCommandLineWithoutOptionFileStartsTheDialogue) {
+  auto s = start({});
+  EXPECT_TRUE(
+      s->wait_for_text_at(1, 1, "Enter the path that contains PAF.  Example c:\\paf\\data ? "));
+}
+
+// --- Record questions and overflow -----------------------------------------------------------
+
+TEST_F(Zeb, RecordNumberBelowOneIsAskedAgain) {
+  write_fixtures();
+  auto s = start({"<paf>", "WN"});
+  ASSERT_TRUE(at_menu(*s));
+  s->type("1");
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, "Enter RIN to print? "));
+  s->type("-1\r");
+  ASSERT_TRUE(s->wait_for_text_at(2, 1, "Redo from start"));
+  ASSERT_TRUE(s->wait_for_text_at(3, 1, "Enter RIN to print? "));
+  s->type("12 13\r");  // not one number
+  ASSERT_TRUE(s->wait_for_text_at(4, 1, "Redo from start"));
+  s->type("12\r");
+  ASSERT_TRUE(at_menu(*s));
+  std::vector<std::string> lines = worked_example::individual_card_lines();
+  lines.resize(32);
+  EXPECT_TRUE(printer_holds(*s, kSetupCodes + worked_example::as_printer_bytes(lines)));
+  s->type("0");
+  EXPECT_TRUE(s->wait_for_exit_code(0));
+}
+
+TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
+  paf_builder::DatabaseBuilder builder = worked_example::family();
+  std::vector<std::uint16_t> children;
+  for (std::uint16_t rin = 40; rin < 52; ++rin) {
+    builder.person(rin, paf_builder::Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
+    children.push_back(rin);
+  }
+  builder.marriage(8, worked_example::kPeterRin, worked_example::kJaneRin, {}, children);
+  builder.write(dir_ / "paf");
+  write_file("ESCGEN.ZEB", kSetupCodes);
+
+  auto s = start({"<paf>", "WN"});
+  ASSERT_TRUE(at_menu(*s));
+  s->type("4");
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, "Enter MRIN to print? "));
+  s->type("8\r");
+  const std::string prompt = "'C'ontinue or 'I'gnore rest of card:  ";
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, prompt));
+  ASSERT_TRUE(s->wait_for_cursor(1, static_cast<int>(prompt.size()) + 1));
+  // The full first card is out before the question: its last child line, then the two
+  // filling blank lines.
+  EXPECT_TRUE(s->wait_until(
+      [&] {
+        std::string printed = read_file(printer());
+        return printed.size() > 7 && printed.find("F   41") != std::string::npos &&
+               printed.substr(printed.size() - 7) == " \r\n\r\n\r\n";
+      },
+      "the first card ended with two blank lines"));
+  s->type("x");
+  s->type(keys::kF2);
+  s->type("\r");
+  s->settle();
+  EXPECT_EQ(s->row_text(1), "'C'ontinue or 'I'gnore rest of card:");  // nothing echoed
+  ASSERT_TRUE(s->running());
+  s->type("c");
+  ASSERT_TRUE(at_menu(*s));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_NE(read_file(printer()).find("\r\nMARRIAGE CARD:  MRIN= 8       Page: 2 \r\n\r\nCHILDREN"),
+            std::string::npos);
 }
 
 // --- Error stops -----------------------------------------------------------------------------

@@ -392,6 +392,10 @@ class Importer {
       PersonData& data = persons_[index];
       paf_builder::Person person;
       person.sex = 'U';
+      // An event that is absent leaves all four bytes of its date zero.
+      for (paf_builder::Event* e : {&person.birth, &person.rel, &person.death, &person.burial}) {
+        e->date.qualifier = paf_builder::Qualifier::kBefore;
+      }
       bool have_name = false, have_birth = false, have_rel = false, have_death = false,
            have_burial = false;
       const GedcomNode* chr = nullptr;

@@ -1,0 +1,170 @@
+// The paf-gedcom command: files on disk, and the errors a user can run into.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "paf_convert/paf_gedcom_command.h"
+#include "paf_convert_test_support.h"
+
+namespace {
+
+using namespace paf_convert_test;
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome run_command(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = paf_convert::run_paf_gedcom(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Entries of `dir` left behind by an interrupted write.
+int temporary_entries(const fs::path& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().find(".tmp-") != std::string::npos) ++n;
+  }
+  return n;
+}
+
+class Command : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    scratch_ = scratch_directory(info->name());
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+  fs::path scratch_;
+};
+
+TEST_F(Command, ImportWritesTheThreeFilesAndAReport) {
+  const fs::path db = scratch_ / "db";
+  const Outcome r = run_command({"import", fixture_path("invented_family.ged"), db.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto expected = import_text(read_file(fixture_path("invented_family.ged")));
+  EXPECT_EQ(read_file(db / "indiv2.dat"), expected.database.individual_bytes());
+  EXPECT_EQ(read_file(db / "name2.dat"), expected.database.name_bytes());
+  EXPECT_EQ(read_file(db / "marr2.dat"), expected.database.marriage_bytes());
+  EXPECT_NE(r.out.find("individuals:  10"), std::string::npos);
+  EXPECT_NE(r.out.find("families:     4"), std::string::npos);
+  EXPECT_NE(r.out.find("texts stored: " + std::to_string(expected.texts)), std::string::npos);
+  EXPECT_NE(r.out.find("notes:"), std::string::npos);
+  EXPECT_EQ(temporary_entries(scratch_), 0);
+}
+
+TEST_F(Command, ExportAndIndexReadWhatImportWrote) {
+  const fs::path db = scratch_ / "db";
+  ASSERT_EQ(run_command({"import", fixture_path("ansel_names.ged"), db.string()}).status, 0);
+  // Upper-case file names, as a DOS copy leaves them, are found too.
+  fs::rename(db / "indiv2.dat", db / "INDIV2.DAT");
+  const fs::path ged = scratch_ / "out.ged";
+  const Outcome e = run_command({"export", db.string(), ged.string()});
+  ASSERT_EQ(e.status, 0) << e.err;
+  EXPECT_NE(read_file(ged).find("1 NAME \xC3\x85nund /Bjornstad/\n"), std::string::npos);
+  const Outcome i = run_command({"index", db.string(), "--sort", "rin"});
+  ASSERT_EQ(i.status, 0) << i.err;
+  EXPECT_NE(i.out.find("    1  BJORNSTAD, \xC3\x85nund"), std::string::npos);
+}
+
+TEST_F(Command, MalformedLinesAreReportedWithTheirLineNumber) {
+  const fs::path ged = scratch_ / "broken.ged";
+  write_file(ged, "0 HEAD\n0 @I1@ INDI\nbroken\n1 NAME A /B/\n0 TRLR\n");
+  const Outcome r = run_command({"import", ged.string(), (scratch_ / "db").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("line 3: malformed line skipped"), std::string::npos) << r.out;
+}
+
+TEST_F(Command, ErrorsStopWithAMessageAndWriteNothing) {
+  const fs::path full = scratch_ / "full";
+  fs::create_directories(full);
+  write_file(full / "keep.txt", "mine");
+  write_file(scratch_ / "a_file", "x");
+  std::string many = "0 HEAD\n";
+  for (int i = 0; i < 65536; ++i) many += "0 INDI\n";
+  write_file(scratch_ / "many.ged", many);
+  write_file(scratch_ / "ok.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n");
+
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::string ok = (scratch_ / "ok.ged").string();
+  const std::vector<Case> cases = {
+      {"missing input",
+       {"import", (scratch_ / "none.ged").string(), (scratch_ / "d1").string()},
+       1,
+       "cannot read"},
+      {"input is a directory",
+       {"import", scratch_.string(), (scratch_ / "d2").string()},
+       1,
+       "cannot read"},
+      {"non-empty target", {"import", ok, full.string()}, 1, "is not empty; give --force"},
+      {"target is a file", {"import", ok, (scratch_ / "a_file").string()}, 1, "not a directory"},
+      {"target under a file", {"import", ok, (scratch_ / "a_file" / "db").string()}, 1, "cannot"},
+      {"too many individuals",
+       {"import", (scratch_ / "many.ged").string(), (scratch_ / "d3").string()},
+       1,
+       "at most 65,535"},
+      {"export of no database",
+       {"export", full.string(), (scratch_ / "x.ged").string()},
+       1,
+       "holds no PAF database"},
+      {"export into a missing directory",
+       {"export", full.string(), "/nonexistent/dir/x.ged"},
+       1,
+       ""},
+      {"index of a missing directory",
+       {"index", (scratch_ / "nowhere").string()},
+       1,
+       "is not a directory"},
+      {"bad sort", {"index", full.string(), "--sort", "age"}, 2, "--sort takes name or rin"},
+      {"unknown command", {"convert"}, 2, "unknown command"},
+      {"no arguments", {}, 2, "usage:"},
+      {"import without a directory", {"import", ok}, 2, "usage:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = run_command(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  for (const char* absent : {"d1", "d2", "d3", "x.ged"})
+    EXPECT_FALSE(fs::exists(scratch_ / absent)) << absent;
+  EXPECT_EQ(read_file(full / "keep.txt"), "mine");
+  EXPECT_FALSE(fs::exists(full / "indiv2.dat"));
+  EXPECT_EQ(temporary_entries(scratch_), 0);
+}
+
+TEST_F(Command, ForceReplacesTheDatabaseFilesAndKeepsTheRest) {
+  const fs::path db = scratch_ / "db";
+  fs::create_directories(db);
+  write_file(db / "keep.txt", "mine");
+  write_file(db / "INDIV2.DAT", "old");
+  write_file(db / "name2.dat", "old");
+  const Outcome r =
+      run_command({"import", fixture_path("ansel_names.ged"), db.string(), "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto expected = import_text(read_file(fixture_path("ansel_names.ged")));
+  EXPECT_EQ(read_file(db / "indiv2.dat"), expected.database.individual_bytes());
+  EXPECT_EQ(read_file(db / "name2.dat"), expected.database.name_bytes());
+  EXPECT_EQ(read_file(db / "marr2.dat"), expected.database.marriage_bytes());
+  EXPECT_FALSE(fs::exists(db / "INDIV2.DAT"));
+  EXPECT_EQ(read_file(db / "keep.txt"), "mine");
+  EXPECT_EQ(temporary_entries(scratch_), 0);
+}
+
+TEST_F(Command, AnEmptyTargetDirectoryIsUsed) {
+  const fs::path db = scratch_ / "empty";
+  fs::create_directories(db);
+  ASSERT_EQ(run_command({"import", fixture_path("ansel_names.ged"), db.string()}).status, 0);
+  EXPECT_TRUE(fs::exists(db / "marr2.dat"));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The mapping of GEDCOM dates and places to packed dates and place levels, and back.
+
+#include <gtest/gtest.h>
+
+#include "paf_convert/gedcom_date.h"
+#include "paf_convert/gedcom_place.h"
+
+namespace {
+
+using paf_builder::Qualifier;
+using paf_convert::convert_gedcom_date;
+using paf_convert::ConvertedDate;
+using paf_convert::DateLoss;
+
+struct DateCase {
+  std::string value;
+  bool stored;
+  int year, month, day;
+  Qualifier qualifier;
+  std::vector<DateLoss> losses;
+};
+
+TEST(GedcomDate, ValuesMapToPackedDates) {
+  const auto kExact = Qualifier::kExact;
+  const std::vector<DateCase> cases = {
+      {"5 JAN 1850", true, 1850, 1, 5, kExact, {}},
+      {"JAN 1850", true, 1850, 1, 0, kExact, {}},
+      {"1850", true, 1850, 0, 0, kExact, {}},
+      {"999", true, 999, 0, 0, kExact, {}},
+      {"  5   jan   1850 ", true, 1850, 1, 5, kExact, {}},
+      {"31 DEC 4095", true, 4095, 12, 31, kExact, {}},
+      {"ABT 1850", true, 1850, 0, 0, Qualifier::kAbout, {}},
+      {"abt. 3 MAR 1850", true, 1850, 3, 3, Qualifier::kAbout, {}},
+      {"EST 1850", true, 1850, 0, 0, Qualifier::kAbout, {DateLoss::kEstimatedOrCalculated}},
+      {"CAL 1850", true, 1850, 0, 0, Qualifier::kAbout, {DateLoss::kEstimatedOrCalculated}},
+      {"BEF 1 FEB 1900", true, 1900, 2, 1, Qualifier::kBefore, {}},
+      {"AFT 1900", true, 1900, 0, 0, Qualifier::kAfter, {}},
+      {"BET 1750 AND 1760", true, 1750, 0, 0, Qualifier::kAfter, {DateLoss::kRange}},
+      {"FROM 1750 TO 1760", true, 1750, 0, 0, kExact, {DateLoss::kPeriod}},
+      {"FROM 1750", true, 1750, 0, 0, kExact, {DateLoss::kPeriod}},
+      {"TO 1760", true, 1760, 0, 0, Qualifier::kBefore, {DateLoss::kPeriod}},
+      {"10 FEB 1750/51", true, 1751, 2, 10, kExact, {DateLoss::kDualYear}},
+      {"1799/00", true, 1800, 0, 0, kExact, {DateLoss::kDualYear}},
+      {"INT 1850 (about the time of the flood)", true, 1850, 0, 0, kExact, {DateLoss::kPhrase}},
+      {"(in the spring)", false, 0, 0, 0, kExact, {DateLoss::kPhrase}},
+      {"@#DJULIAN@ 5 JAN 1700", true, 1700, 1, 5, kExact, {DateLoss::kJulian}},
+      {"@#DGREGORIAN@ 5 JAN 1700", true, 1700, 1, 5, kExact, {}},
+      {"@#DHEBREW@ 1 TSH 5600", false, 0, 0, 0, kExact, {DateLoss::kOtherCalendar}},
+      {"44 B.C.", false, 0, 0, 0, kExact, {DateLoss::kBeforeChrist}},
+      {"5000", false, 0, 0, 0, kExact, {DateLoss::kYearTooLarge}},
+      {"1/5/1850", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
+      {"32 JAN 1850", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
+      {"yesterday", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
+      {"BET 1750", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
+      {"ABT", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
+      // Forms the export writes for dates PAF holds without a year or a month.
+      {"MAR", true, 0, 3, 0, kExact, {}},
+      {"ABT 5 MAR", true, 0, 3, 5, Qualifier::kAbout, {}},
+  };
+  for (const DateCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ConvertedDate d = convert_gedcom_date(c.value);
+    EXPECT_EQ(d.stored, c.stored);
+    EXPECT_EQ(d.losses, c.losses);
+    if (!c.stored) {
+      EXPECT_EQ(pack_stored_date(d), paf::PackedDate{});
+      continue;
+    }
+    EXPECT_EQ(d.date.year, c.year);
+    EXPECT_EQ(d.date.month, c.month);
+    EXPECT_EQ(d.date.day, c.day);
+    EXPECT_EQ(d.date.qualifier, c.qualifier);
+  }
+}
+
+TEST(GedcomDate, PackedDatesWriteAsGedcomValuesThatReadBackTheSame) {
+  struct Case {
+    paf_builder::Date date;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {{1850, 1, 5, Qualifier::kExact}, "5 JAN 1850"},
+      {{1850, 1, 5, Qualifier::kBefore}, "BEF 5 JAN 1850"},
+      {{1850, 0, 0, Qualifier::kAbout}, "ABT 1850"},
+      {{1850, 12, 0, Qualifier::kAfter}, "AFT DEC 1850"},
+      {{5, 6, 9, Qualifier::kExact}, "9 JUN 5"},
+      {{0, 3, 0, Qualifier::kAbout}, "ABT MAR"},
+      {{0, 0, 0, Qualifier::kAbout}, ""},
+      {{0, 0, 0, Qualifier::kBefore}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const paf::PackedDate packed = paf_builder::pack_date(c.date);
+    EXPECT_EQ(paf_convert::gedcom_date_value(packed), c.value);
+    if (!c.value.empty()) {
+      EXPECT_EQ(pack_stored_date(convert_gedcom_date(c.value)), packed);
+    }
+  }
+  // Month 13 shows like an absent month, and a day without its month is left out.
+  EXPECT_EQ(
+      paf_convert::gedcom_date_value(paf_builder::pack_date({1850, 13, 5, Qualifier::kExact})),
+      "1850");
+}
+
+TEST(GedcomPlace, JurisdictionsFillTheLevelsFromTheLargest) {
+  struct Case {
+    std::string value;
+    std::array<std::string, 4> levels;  // level 1 first
+    bool joined;
+  };
+  const std::vector<Case> cases = {
+      {"USA", {"USA", "", "", ""}, false},
+      {"Oregon, USA", {"USA", "Oregon", "", ""}, false},
+      {"Marion, Oregon, USA", {"USA", "Oregon", "Marion", ""}, false},
+      {"Salem, Marion, Oregon, USA", {"USA", "Oregon", "Marion", "Salem"}, false},
+      {"Hospital, Salem, Marion, Oregon, USA",
+       {"USA", "Oregon", "Marion", "Hospital, Salem"},
+       true},
+      {"Ward 3, Hospital, Salem, Marion, Oregon, USA",
+       {"USA", "Oregon", "Marion", "Ward 3, Hospital, Salem"},
+       true},
+      {"Salem,,, USA", {"USA", "", "", "Salem"}, false},
+      {" Salem , Marion ,Oregon,USA ", {"USA", "Oregon", "Marion", "Salem"}, false},
+      {"Oregon,", {"", "Oregon", "", ""}, false},
+      {"", {"", "", "", ""}, false},
+      {", , ,", {"", "", "", ""}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto place = paf_convert::convert_gedcom_place(c.value);
+    EXPECT_EQ(place.levels, c.levels);
+    EXPECT_EQ(place.leading_joined, c.joined);
+  }
+}
+
+TEST(GedcomPlace, LevelsWriteAsAValueThatReadsBackTheSame) {
+  struct Case {
+    std::array<std::string, 4> levels;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {{"USA", "Oregon", "Marion", "Salem"}, "Salem, Marion, Oregon, USA"},
+      {{"USA", "Oregon", "", ""}, "Oregon, USA"},
+      {{"USA", "", "", "Salem"}, "Salem,,, USA"},
+      {{"", "Oregon", "Marion", ""}, "Marion, Oregon,"},
+      {{"", "", "", ""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(paf_convert::gedcom_place_value(c.levels), c.value);
+    EXPECT_EQ(paf_convert::convert_gedcom_place(c.value).levels, c.levels);
+  }
+}
+
+}  // namespace

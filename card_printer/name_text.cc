@@ -62,12 +62,12 @@ std::string name_text(const paf::Database& db, const paf::IndividualRecord& pers
   JoinedName joined;
   // Each name record's text is copied out before the next fetch.
   if (const std::uint16_t surname = person.surname(); surname != 0) {
-    add_surname(joined, db.name(surname).text_field());
+    add_surname(joined, db.name_text_field(surname));
   }
   joined.add(',');
   for (int i = 0; i < 4; ++i) {
     if (const std::uint16_t given = person.given_name(i); given != 0) {
-      add_given_name(joined, db.name(given).text_field());
+      add_given_name(joined, db.name_text_field(given));
     }
   }
 

@@ -7,10 +7,14 @@ namespace {
 
 std::size_t date_offset(Event event) {
   switch (event) {
-    case Event::kBirth: return individual_offset::kBirthDate;
-    case Event::kRel: return individual_offset::kRelDate;
-    case Event::kDeath: return individual_offset::kDeathDate;
-    case Event::kBurial: return individual_offset::kBurialDate;
+    case Event::kBirth:
+      return individual_offset::kBirthDate;
+    case Event::kRel:
+      return individual_offset::kRelDate;
+    case Event::kDeath:
+      return individual_offset::kDeathDate;
+    case Event::kBurial:
+      return individual_offset::kBurialDate;
   }
   return individual_offset::kBirthDate;
 }
@@ -75,6 +79,12 @@ MarriageRecord Database::marriage_record(std::uint64_t record_number) const {
   MarriageRecord r;
   marriages_.read(record_number, r.bytes.data());
   return r;
+}
+
+std::array<unsigned char, kNameTextLength> Database::name_text_field(std::uint32_t pointer) const {
+  std::array<unsigned char, kNameTextLength> text;
+  names_.read_part(pointer + 1ull, name_offset::kText, kNameTextLength, text.data());
+  return text;
 }
 
 NameRecord Database::name_record(std::uint64_t record_number) const {

@@ -117,14 +117,15 @@ class Database {
 
   // Opens data_dir/indiv2.dat, name2.dat and marr2.dat in this order, creating a missing one
   // empty. The paths are Linux paths already resolved by the caller.
-  static Database open(const std::filesystem::path& individuals,
-                       const std::filesystem::path& names,
+  static Database open(const std::filesystem::path& individuals, const std::filesystem::path& names,
                        const std::filesystem::path& marriages);
 
   // By number: RIN, MRIN or name pointer n reads record n + 1.
   IndividualRecord individual(std::uint32_t rin) const { return individual_record(rin + 1ull); }
   MarriageRecord marriage(std::uint32_t mrin) const { return marriage_record(mrin + 1ull); }
   NameRecord name(std::uint32_t pointer) const { return name_record(pointer + 1ull); }
+  // Only the 17-byte text field of the name record of `pointer`.
+  std::array<unsigned char, kNameTextLength> name_text_field(std::uint32_t pointer) const;
 
   // By record number (1-based), for typed values that may lie anywhere.
   IndividualRecord individual_record(std::uint64_t record_number) const;

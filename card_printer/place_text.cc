@@ -34,7 +34,7 @@ std::string place_text(const paf::Database& db, const paf::PlaceField& place) {
   // next fetch; the place reads from level 4 down to level 1.
   std::array<std::array<unsigned char, paf::kNameTextLength>, 4> texts{};
   for (std::size_t level = 0; level < 4; ++level) {
-    if (place.levels[level] != 0) texts[level] = db.name(place.levels[level]).text_field();
+    if (place.levels[level] != 0) texts[level] = db.name_text_field(place.levels[level]);
   }
 
   JoinedPlace joined;

@@ -94,13 +94,21 @@ std::uint64_t RecordFile::record_count() const {
 }
 
 void RecordFile::read(std::uint64_t record_number, unsigned char* out) const {
-  std::memset(out, 0, record_length_);
-  if (record_number < 1 || record_length_ == 0) return;
-  std::uint64_t index = record_number - 1;
-  if (index >= record_count()) return;
-  std::uint64_t offset = index * record_length_;
-  std::size_t available = std::min<std::uint64_t>(record_length_, size_ - offset);
-  std::memcpy(out, data_ + offset, available);
+  read_part(record_number, 0, record_length_, out);
+}
+
+void RecordFile::read_part(std::uint64_t record_number, std::size_t offset, std::size_t length,
+                           unsigned char* out) const {
+  std::size_t available = 0;
+  if (record_number >= 1 && record_length_ != 0 && offset + length <= record_length_) {
+    const std::uint64_t index = record_number - 1;
+    if (index < record_count()) {
+      const std::uint64_t start = index * record_length_ + offset;
+      if (start < size_) available = std::min<std::uint64_t>(length, size_ - start);
+      std::memcpy(out, data_ + start, available);
+    }
+  }
+  if (available < length) std::memset(out + available, 0, length - available);
 }
 
 }  // namespace platform

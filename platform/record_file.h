@@ -34,6 +34,10 @@ class RecordFile {
   // Copies record `record_number` (1-based) into `out`, which holds record_length() bytes.
   // Record numbers below 1 read as zeros too; callers refuse them before they get here.
   void read(std::uint64_t record_number, unsigned char* out) const;
+  // Copies `length` bytes from `offset` within record `record_number` into `out`, with the
+  // same zeros past the end of the file (offset + length must not pass the record length).
+  void read_part(std::uint64_t record_number, std::size_t offset, std::size_t length,
+                 unsigned char* out) const;
 
  private:
   void release();

@@ -253,11 +253,15 @@ std::string render_png(const Page& page, const ImageOptions& options) {
                       std::to_string(page.height_in) + " inches at " + std::to_string(options.dpi) +
                       " dpi is too large or empty");
   }
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height)));
+  // An 8-bit image written as a grey PNG: a third of the data of colour, and PNG encoding is
+  // most of the time spent. Its values are the paper's brightness: the paper is painted at 1 and
+  // ink takes its coverage away (DEST_OUT), so that shades and antialiased edges come out grey.
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, int(width), int(height)));
   check(cairo_surface_status(surface.get()), "image");
   Context cr(cairo_create(surface.get()));
-  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
   cairo_paint(cr.get());
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_OUT);
   cairo_font_options_t* font_options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(font_options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(font_options, CAIRO_HINT_STYLE_NONE);
@@ -269,7 +273,7 @@ std::string render_png(const Page& page, const ImageOptions& options) {
   draw_page(cr.get(), page, fonts);
   if (options.outline) {
     const double half_pixel = 0.5 * kPointsPerInch / options.dpi;
-    cairo_set_source_rgb(cr.get(), 0.6, 0.6, 0.6);
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 0.4);
     cairo_set_line_width(cr.get(), 2 * half_pixel);
     cairo_rectangle(cr.get(), half_pixel, half_pixel,
                     page.width_in * kPointsPerInch - 2 * half_pixel,

@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Replace └ with (Suggest a ')? ", "+"},
                 {"Replace ┘ with (Suggest a ')? ", "+"},
                 {"Replace │ with (Suggest a ')? ", "|"},
-                {"Replace ─ with (Suggest a -)? ", "="},
+                {"Replace ─ with (Suggest a -)? ", "═"},  // typed as UTF-8, saved in code page 437
                 {"Replace ┬ with (Suggest a comma)? ", "+"},
                 {"Replace space with (Use a space!)? ", " "},
                 {"Which printer port do you want to use (1 or 2)? ", "52"},  // 5 does nothing
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "16\r"},
                 {"What column do you wish to start printing in (1 is first column)? ", "12\r"},
             },
-            "<PAF> WYFNGYP2L32O11A16\r\n++++|=+ \r\n",
+            "<PAF> WYFNGYP2L32O11A16\r\n++++|\xCD+ \r\n",
             2,
         },
         DialogueCase{
@@ -623,6 +623,42 @@ TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
   ASSERT_TRUE(s->wait_for_exit_code(0));
   EXPECT_NE(read_file(printer()).find("\r\nMARRIAGE CARD:  MRIN= 8       Page: 2 \r\n\r\nCHILDREN"),
             std::string::npos);
+}
+
+// --- A printer that is a command -------------------------------------------------------------
+
+TEST_F(Zeb, PrinterCommandReceivesEveryByte) {
+  write_fixtures();
+  environment_["ZEB_LPT1"] = "|cat > spooled.prn";
+  auto s = start({"<paf>"});
+  ASSERT_TRUE(at_menu(*s));
+  s->type("7");
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, kAlignmentPrompt));
+  s->type("\r");
+  ASSERT_TRUE(at_menu(*s));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_TRUE(s->wait_until(
+      [&] { return read_file("spooled.prn").size() >= kSetupCodes.size() + kResetCodes.size(); },
+      "the spooled bytes"));
+  EXPECT_EQ(read_file("spooled.prn"), kSetupCodes + alignment_card(0, false, false) + kResetCodes);
+}
+
+TEST_F(Zeb, CtrlCStillDeliversWhatWasPrintedToAPrinterCommand) {
+  write_fixtures();
+  environment_["ZEB_LPT1"] = "|cat > spooled.prn";
+  auto s = start({"<paf>", "FY"});
+  ASSERT_TRUE(at_menu(*s));
+  s->type("7");
+  ASSERT_TRUE(s->wait_for_text_at(1, 1, kAlignmentPrompt));
+  s->type("\r");
+  ASSERT_TRUE(at_menu(*s));
+  s->type(keys::kCtrlC);
+  ASSERT_TRUE(s->wait_for_exit_code(130));
+  const std::string expected = kSetupCodes + alignment_card(0, true, false);
+  EXPECT_TRUE(s->wait_until([&] { return read_file("spooled.prn") == expected; },
+                            "the spooled bytes", milliseconds(2000)))
+      << testing::PrintToString(read_file("spooled.prn"));
 }
 
 // --- Error stops -----------------------------------------------------------------------------

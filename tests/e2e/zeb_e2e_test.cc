@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,10 +25,7 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 // Printer code files as ESCGEN writes them: raw bytes, any value.
-const std::string kSetupCodes = std::string(
-    "\x1b\x0f\x1b"
-    "0\x00\xff\r\n",
-    8);
+const std::string kSetupCodes = {'\x1b', '\x0f', '\x1b', '0', '\x00', '\xff', '\r', '\n'};
 const std::string kResetCodes = "\x1b@\x12";
 
 constexpr std::string_view kHitAnyKey = "Hit any key to return to system";

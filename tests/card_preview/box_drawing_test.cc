@@ -41,7 +41,7 @@ std::vector<double> expected_crossings(LineWeight weight, double centre) {
 
 // Every arm leaves the cell at the centre line (single) or at the centre line +- the gap
 // (double), whatever the character: so neighbouring cells always join.
-TEST(BoxDrawing, EveryArmMeetsTheCellEdgeWhereItsNeighbourStarts) {
+TEST(PreviewBoxDrawing, EveryArmMeetsTheCellEdgeWhereItsNeighbourStarts) {
   for (int code = 179; code <= 218; ++code) {
     const auto arms = box_arms(static_cast<unsigned char>(code));
     ASSERT_TRUE(arms) << code;
@@ -74,9 +74,9 @@ struct ShapeCase {
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-class BoxDrawingShapes : public testing::TestWithParam<ShapeCase> {};
+class PreviewBoxDrawingShapes : public testing::TestWithParam<ShapeCase> {};
 
-TEST_P(BoxDrawingShapes, LinesMeetAtCornersAndCrossings) {
+TEST_P(PreviewBoxDrawingShapes, LinesMeetAtCornersAndCrossings) {
   const auto segments = box_segments(*box_arms(GetParam().code), kWidth, kHeight, kGap);
   for (const LineSegment& wanted : GetParam().segments) {
     EXPECT_TRUE(has_segment(segments, wanted))
@@ -89,7 +89,7 @@ constexpr double cy = kHeight / 2;
 constexpr double g = kGap;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BoxDrawingShapes,
+    Cases, PreviewBoxDrawingShapes,
     testing::Values(
         ShapeCase{"horizontal", 196, {{cx, cy, kWidth, cy}, {cx, cy, 0, cy}}},
         ShapeCase{"tee", 194, {{cx, cy, kWidth, cy}, {cx, cy, cx, kHeight}}},
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"single_right_double_up", 211, {{cx - g, cy, kWidth, cy}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BoxDrawing, BlockElementsFillTheirPartOfTheCell) {
+TEST(PreviewBoxDrawing, BlockElementsFillTheirPartOfTheCell) {
   EXPECT_EQ(block_fill(219, 4, 8)->coverage, 1);
   EXPECT_EQ(block_fill(220, 4, 8)->y0, 4);
   EXPECT_EQ(block_fill(221, 4, 8)->x1, 2);

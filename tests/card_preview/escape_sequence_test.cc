@@ -17,9 +17,9 @@ struct LengthCase {
 
 void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 
-class EscapeSequenceLength : public testing::TestWithParam<LengthCase> {};
+class EscpSequenceLength : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(EscapeSequenceLength, CoversTheParametersAndData) {
+TEST_P(EscpSequenceLength, CoversTheParametersAndData) {
   const LengthCase& c = GetParam();
   EXPECT_EQ(escape_sequence_length(c.bytes + "XY"), c.length);
   // Cut anywhere inside, the sequence is incomplete.
@@ -29,7 +29,7 @@ TEST_P(EscapeSequenceLength, CoversTheParametersAndData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EscapeSequenceLength,
+    Cases, EscpSequenceLength,
     testing::Values(
         LengthCase{"reset", "\x1b@", 2}, LengthCase{"condensed", "\x1b\x0f", 2},
         LengthCase{"eighth_inch", "\x1b\x30", 2}, LengthCase{"unknown_command", "\x1b~", 2},

@@ -217,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "zeb-preview: cannot write none/x-001.png: No such file or directory"},
         FailureCase{"output_is_a_directory", "--pdf . LPT1.PRN", 1,
                     "zeb-preview: cannot write .: Is a directory"},
+        FailureCase{"device_that_fails", "--pdf /dev/full LPT1.PRN", 1,
+                    "zeb-preview: cannot write /dev/full: No space left on device"},
         FailureCase{"nothing_printed", "--pdf old.pdf empty.prn", 1,
                     "zeb-preview: nothing is printed in empty.prn"},
         FailureCase{"bad_option", "--dpi 5 LPT1.PRN", 2, "Try 'zeb-preview --help'."}),

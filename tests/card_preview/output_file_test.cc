@@ -1,0 +1,59 @@
+#include "card_preview/output_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace preview {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreviewOutputFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "output-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PreviewOutputFile, ReplacesAFileKeepingItsPermissionsAndLeavesNothingElse) {
+  const fs::path path = dir_ / "cards.pdf";
+  write_output_file(path.string(), "first");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  write_output_file(path.string(), std::string("second\0bytes", 12));
+  EXPECT_EQ(content(path), std::string("second\0bytes", 12));
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PreviewOutputFile, AFailedWriteNamesTheFileAndTheReason) {
+  try {
+    write_output_file((dir_ / "missing" / "cards.pdf").string(), "x");
+    FAIL() << "no error";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot write " +
+                                             (dir_ / "missing" / "cards.pdf").string() +
+                                             ": No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace preview

@@ -1,6 +1,7 @@
 #include "card_printer/paf_records.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace paf {
 namespace {
@@ -52,6 +53,11 @@ std::array<unsigned char, kNameTextLength> NameRecord::text_field() const {
   std::array<unsigned char, kNameTextLength> text;
   std::copy_n(bytes.begin() + name_offset::kText, kNameTextLength, text.begin());
   return text;
+}
+
+std::uint64_t Database::next_identity() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
 }
 
 Database::Database(platform::RecordFile individuals, platform::RecordFile names,

@@ -132,6 +132,10 @@ class Database {
   MarriageRecord marriage_record(std::uint64_t record_number) const;
   NameRecord name_record(std::uint64_t record_number) const;
 
+  // A number no other database of this run has. The files never change while they are open,
+  // so callers may keep texts made from a database under this number.
+  std::uint64_t identity() const { return identity_; }
+
   const platform::RecordFile& individual_file() const { return individuals_; }
   const platform::RecordFile& name_file() const { return names_; }
   const platform::RecordFile& marriage_file() const { return marriages_; }
@@ -140,6 +144,9 @@ class Database {
   platform::RecordFile individuals_;
   platform::RecordFile names_;
   platform::RecordFile marriages_;
+  std::uint64_t identity_ = next_identity();
+
+  static std::uint64_t next_identity();
 };
 
 }  // namespace paf

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace cards {
 namespace {
@@ -27,9 +29,55 @@ void add_level_text(JoinedPlace& joined,
   for (auto it = text.begin(); it != end; ++it) joined.add(static_cast<char>(*it));
 }
 
+// Place texts already made, by database and place field. A database holds few distinct places
+// and every card shows several, so most place texts come from here without a fetch.
+class PlaceTextCache {
+ public:
+  struct Entry {
+    std::uint64_t database = 0;  // 0: empty (databases are numbered from 1)
+    std::uint64_t key = 0;
+    std::array<char, kPlaceTextLength> text{};
+    std::size_t length = 0;
+  };
+
+  static std::uint64_t key_of(const paf::PlaceField& place) {
+    std::uint64_t key = 0;
+    for (std::uint16_t level : place.levels) key = key << 16 | level;
+    return key;
+  }
+
+  Entry& slot(std::uint64_t database, std::uint64_t key) {
+    const std::uint64_t mixed = (key ^ database * 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    return entries_[mixed >> (64 - kBits)];
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kBits);
+};
+
+std::string make_place_text(const paf::Database& db, const paf::PlaceField& place);
+
 }  // namespace
 
 std::string place_text(const paf::Database& db, const paf::PlaceField& place) {
+  thread_local PlaceTextCache cache;
+  const std::uint64_t key = PlaceTextCache::key_of(place);
+  PlaceTextCache::Entry& entry = cache.slot(db.identity(), key);
+  if (entry.database == db.identity() && entry.key == key) {
+    return std::string(entry.text.data(), entry.length);
+  }
+  std::string text = make_place_text(db, place);
+  entry.database = db.identity();
+  entry.key = key;
+  entry.length = text.size();
+  std::copy(text.begin(), text.end(), entry.text.begin());
+  return text;
+}
+
+namespace {
+
+std::string make_place_text(const paf::Database& db, const paf::PlaceField& place) {
   // Level texts are fetched in the order level 1, 2, 3, 4 and each copied out before the
   // next fetch; the place reads from level 4 down to level 1.
   std::array<std::array<unsigned char, paf::kNameTextLength>, 4> texts{};
@@ -53,5 +101,7 @@ std::string place_text(const paf::Database& db, const paf::PlaceField& place) {
   std::copy_n(joined.chars.begin(), std::min(joined.length, kPlaceTextLength), text.begin());
   return text;
 }
+
+}  // namespace
 
 }  // namespace cards

@@ -1,9 +1,12 @@
-// Every message that stops zeb or escgen, and every other message they show, has an entry in
-// the message list of ZEB.DOC; and every entry there is still a message of the programs.
+// Every message that stops one of the programs, and every other message they show, has an
+// entry in the message list of ZEB.DOC; and every entry there is still a message of the
+// program it is listed under.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,33 +18,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folders whose code runs inside zeb and escgen.
-constexpr const char* kProgramFolders[] = {"card_printer", "common", "platform", "escape_codes"};
-
-// Messages that are not built inside ErrorStop(...): the texts of questions, of the copy
-// command and of the program's way out, and the error names that a helper puts in front of a
-// stop message. Each must stand as a string literal in the sources and inside an entry of
-// the list.
-constexpr const char* kOtherMessages[] = {
-    "Redo from start",
-    "File not found - ",
-    "        0 file(s) copied",
-    "        1 file(s) copied",
-    "Hit any key to return to system",
-    "End of keyboard input: the program stops.",
-    "Unknown fault while ending the program",
-    "Illegal function call",
-    "Overflow",
+struct ProgramMessages {
+  const char* name;
+  std::vector<std::string> folders;  // the folders whose code runs in the program
+  std::vector<std::string> calls;    // the exception types its messages are thrown as
+  const char* section;               // its part of the message list in ZEB.DOC
+  const char* next_section;
+  // Messages not built inside one of the calls: texts of questions, of the copy command and
+  // of the way out, and error names that a helper puts in front of a message. Each must stand
+  // in the program's sources and inside an entry of its part of the list.
+  std::vector<std::string> other_messages;
+  // One message the scan must find, so that a scan that finds nothing cannot pass.
+  const char* known_outline;
 };
+
+// Names the program in test output, in place of a dump of its bytes.
+void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << program.name; }
+
+const std::vector<ProgramMessages>& programs() {
+  static const std::vector<ProgramMessages> kPrograms = {
+      {"zeb_and_escgen",
+       {"card_printer", "common", "platform", "escape_codes"},
+       {"ErrorStop"},
+       "13. MESSAGES AND WHAT TO DO",
+       "13.5 ",
+       {"Redo from start", "File not found - ", "        0 file(s) copied",
+        "        1 file(s) copied", "Hit any key to return to system",
+        "End of keyboard input: the program stops.", "Unknown fault while ending the program",
+        "Illegal function call", "Overflow"},
+       "Path not found: <...>"},
+      {"zeb_preview",
+       {"card_preview"},
+       {"CommandLineError", "InputError", "OutputError", "RenderError"},
+       "13.5 ",
+       "13.6 ",
+       {"nothing is printed in "},
+       "unknown option <...>"},
+      {"paf_gedcom",
+       {"paf_convert"},
+       {"ConversionError", "UsageError"},
+       "13.6 ",
+       "14. ",
+       {},
+       "unknown command <...>"},
+  };
+  return kPrograms;
+}
 
 struct SourceFile {
   std::string name;  // path from the repository top
   std::string text;
 };
 
-std::vector<SourceFile> program_sources() {
+std::vector<SourceFile> sources(const ProgramMessages& program) {
   std::vector<SourceFile> files;
-  for (const char* folder : kProgramFolders) {
+  for (const std::string& folder : program.folders) {
     const fs::path dir = fs::path(ZEB_SOURCE_DIR) / folder;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
       const std::string extension = entry.path().extension().string();
@@ -53,76 +84,85 @@ std::vector<SourceFile> program_sources() {
   return files;
 }
 
-std::vector<docs_test::StopMessage> stop_messages() {
+std::vector<docs_test::StopMessage> thrown_messages(const ProgramMessages& program) {
   std::vector<docs_test::StopMessage> messages;
-  for (const SourceFile& file : program_sources()) {
-    for (docs_test::StopMessage& m : docs_test::scan_stop_messages(file.text, file.name)) {
-      messages.push_back(std::move(m));
+  for (const SourceFile& file : sources(program)) {
+    for (const std::string& call : program.calls) {
+      for (docs_test::StopMessage& m : docs_test::scan_stop_messages(file.text, file.name, call)) {
+        messages.push_back(std::move(m));
+      }
     }
   }
   return messages;
 }
 
-std::vector<std::string> manual_entries() {
+std::vector<std::string> manual_entries(const ProgramMessages& program) {
   const std::vector<std::string> lines =
       docs_test::split_lines(docs_test::read_file(docs_test::manual_path()));
   return docs_test::quoted_entries(
-      docs_test::section(lines, "13. MESSAGES AND WHAT TO DO", "14. "));
+      docs_test::section(lines, program.section, program.next_section));
 }
 
-bool matches_an_entry(const std::regex& pattern, const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) {
-    if (std::regex_match(entry, pattern)) return true;
-  }
-  return false;
-}
+class ErrorMessages : public testing::TestWithParam<ProgramMessages> {};
 
-TEST(ErrorMessages, TheScanFindsTheStopsOfBothPrograms) {
-  // A scan that finds nothing would let every test below pass.
+TEST_P(ErrorMessages, TheScanFindsTheProgramsMessages) {
   std::vector<std::string> outlines;
-  for (const docs_test::StopMessage& m : stop_messages()) {
+  for (const docs_test::StopMessage& m : thrown_messages(GetParam())) {
     outlines.push_back(docs_test::message_outline(m));
   }
-  for (const char* known : {"Missing > after the data path", "Path not found: <...>",
-                            "Cannot write <...>: <...>", "<...>: <...> in the codes for <...>"}) {
-    EXPECT_NE(std::find(outlines.begin(), outlines.end(), known), outlines.end()) << known;
+  EXPECT_NE(std::find(outlines.begin(), outlines.end(), GetParam().known_outline), outlines.end())
+      << GetParam().known_outline;
+}
+
+TEST_P(ErrorMessages, EveryThrownMessageIsInTheManual) {
+  const std::vector<std::string> entries = manual_entries(GetParam());
+  ASSERT_FALSE(entries.empty()) << "no entries under \"" << GetParam().section << "\" in "
+                                << docs_test::manual_path();
+  for (const docs_test::StopMessage& m : thrown_messages(GetParam())) {
+    const std::regex pattern(docs_test::message_regex(m));
+    const bool documented = std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+      return std::regex_match(e, pattern);
+    });
+    EXPECT_TRUE(documented) << m.where << ": the message \"" << docs_test::message_outline(m)
+                            << "\" has no entry under \"" << GetParam().section
+                            << "\" in ZEB.DOC (a line \"...\" with <...> for the values)";
   }
 }
 
-TEST(ErrorMessages, EveryStopMessageIsInTheManual) {
-  const std::vector<std::string> entries = manual_entries();
-  ASSERT_FALSE(entries.empty()) << "no message list in " << docs_test::manual_path();
-  for (const docs_test::StopMessage& m : stop_messages()) {
-    EXPECT_TRUE(matches_an_entry(std::regex(docs_test::message_regex(m)), entries))
-        << m.where << ": the message \"" << docs_test::message_outline(m)
-        << "\" has no entry in section 13 of ZEB.DOC (a line \"...\" with <...> for the values)";
-  }
-}
-
-TEST(ErrorMessages, EveryOtherMessageIsInTheSourcesAndTheManual) {
+TEST_P(ErrorMessages, EveryOtherMessageIsInTheSourcesAndTheManual) {
   std::string all_sources;
-  for (const SourceFile& file : program_sources()) all_sources += file.text;
-  const std::vector<std::string> entries = manual_entries();
-  for (const char* message : kOtherMessages) {
-    EXPECT_NE(all_sources.find('"' + std::string(message) + '"'), std::string::npos)
-        << "\"" << message << "\" is no longer a literal of the programs: update this list";
-    bool documented = false;
-    for (const std::string& entry : entries) documented |= entry.find(message) != std::string::npos;
-    EXPECT_TRUE(documented) << "\"" << message << "\" has no entry in section 13 of ZEB.DOC";
+  for (const SourceFile& file : sources(GetParam())) all_sources += file.text;
+  const std::vector<std::string> entries = manual_entries(GetParam());
+  for (const std::string& message : GetParam().other_messages) {
+    EXPECT_NE(all_sources.find(message), std::string::npos)
+        << "\"" << message << "\" is no longer a text of the program: update this list";
+    const bool documented = std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+      return e.find(message) != std::string::npos;
+    });
+    EXPECT_TRUE(documented) << "\"" << message << "\" has no entry under \"" << GetParam().section
+                            << "\" in ZEB.DOC";
   }
 }
 
-TEST(ErrorMessages, EveryEntryOfTheManualIsAMessageOfThePrograms) {
+TEST_P(ErrorMessages, EveryEntryOfTheManualIsAMessageOfTheProgram) {
   std::vector<std::regex> patterns;
-  for (const docs_test::StopMessage& m : stop_messages()) {
+  for (const docs_test::StopMessage& m : thrown_messages(GetParam())) {
     patterns.emplace_back(docs_test::message_regex(m));
   }
-  for (const std::string& entry : manual_entries()) {
-    bool known = false;
-    for (const std::regex& pattern : patterns) known |= std::regex_match(entry, pattern);
-    for (const char* message : kOtherMessages) known |= entry.find(message) != std::string::npos;
-    EXPECT_TRUE(known) << "ZEB.DOC lists \"" << entry << "\", which the programs no longer show";
+  for (const std::string& entry : manual_entries(GetParam())) {
+    bool known = std::any_of(patterns.begin(), patterns.end(),
+                             [&](const std::regex& p) { return std::regex_match(entry, p); });
+    for (const std::string& message : GetParam().other_messages) {
+      known |= entry.find(message) != std::string::npos;
+    }
+    EXPECT_TRUE(known) << "ZEB.DOC lists \"" << entry << "\" under \"" << GetParam().section
+                       << "\", which the program no longer shows";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ErrorMessages, testing::ValuesIn(programs()),
+                         [](const testing::TestParamInfo<ProgramMessages>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

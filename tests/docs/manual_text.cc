@@ -44,16 +44,19 @@ std::vector<std::string> section(const std::vector<std::string>& lines, std::str
 }
 
 std::vector<std::string> quoted_entries(const std::vector<std::string>& lines) {
+  constexpr std::size_t kMostLines = 3;
   std::vector<std::string> entries;
-  for (const std::string& line : lines) {
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    std::string_view text(line);
-    text.remove_prefix(first);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
-        text.substr(1, text.size() - 2).find('"') == std::string_view::npos) {
-      entries.emplace_back(text.substr(1, text.size() - 2));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() || lines[i].front() != '"') continue;
+    std::string entry = lines[i];
+    std::size_t last = i;
+    while ((entry.size() < 2 || entry.back() != '"') && last + 1 < lines.size() &&
+           last + 1 < i + kMostLines) {
+      entry += ' ' + lines[++last];
     }
+    if (entry.size() < 2 || entry.back() != '"') continue;
+    entries.push_back(entry.substr(1, entry.size() - 2));
+    i = last;
   }
   return entries;
 }

@@ -22,8 +22,9 @@ std::string manual_path();
 std::vector<std::string> section(const std::vector<std::string>& lines, std::string_view heading,
                                  std::string_view next_heading);
 
-// The message entries of a section: lines that, without their leading blanks, begin and end
-// with a double quote and hold no other; the text between the quotes.
+// The message entries of a section: an entry begins with a line whose first character is a
+// double quote and ends with the first line (that one or one of the next two) whose last
+// character is a double quote; lines are joined by one blank. The text between the quotes.
 std::vector<std::string> quoted_entries(const std::vector<std::string>& lines);
 
 std::string trim_right(std::string text);

@@ -79,12 +79,13 @@ std::string strip_comments(std::string_view source) {
   return result;
 }
 
-std::vector<StopMessage> scan_stop_messages(std::string_view source, std::string_view file_name) {
-  constexpr std::string_view kCall = "ErrorStop(";
+std::vector<StopMessage> scan_stop_messages(std::string_view source, std::string_view file_name,
+                                            std::string_view call) {
+  const std::string opening = std::string(call) + "(";
   const std::string text = strip_comments(source);
   std::vector<StopMessage> messages;
-  for (std::size_t found = text.find(kCall); found != std::string::npos;
-       found = text.find(kCall, found + 1)) {
+  for (std::size_t found = text.find(opening); found != std::string::npos;
+       found = text.find(opening, found + 1)) {
     if (found > 0 && is_identifier_char(text[found - 1])) continue;
     StopMessage message;
     message.where = std::string(file_name) + ":" +
@@ -92,7 +93,7 @@ std::vector<StopMessage> scan_stop_messages(std::string_view source, std::string
     bool has_literal = false;
     int depth = 1;
     std::string code;
-    std::size_t i = found + kCall.size();
+    std::size_t i = found + opening.size();
     for (; i < text.size() && depth > 0; ++i) {
       const char c = text[i];
       if (c == '"') {

@@ -4,10 +4,11 @@
 // Convention: every fault that stops zeb or escgen is thrown as platform::ErrorStop, and the
 // message is built inside the parentheses of ErrorStop(...) from string literals and values:
 //     throw ErrorStop("Cannot open " + path.string() + ": " + std::strerror(errno));
-// The scan turns each such call into a message pattern: its literals in order, with a
-// placeholder wherever other code (a value) stands between, before or after them. A new
-// ErrorStop written this way is found without any list to keep up to date. Messages that
-// are printed some other way are listed in the test itself.
+// zeb-preview and paf-gedcom do the same with their own exception types (CommandLineError,
+// ConversionError, ...). The scan turns each such call into a message pattern: its literals
+// in order, with a placeholder wherever other code (a value) stands between, before or after
+// them. A new message written this way is found without any list to keep up to date.
+// Messages that are printed some other way are listed in the test itself.
 
 #include <string>
 #include <string_view>
@@ -28,8 +29,9 @@ struct StopMessage {
 // `source` without its // and /* */ comments; string and character literals are kept.
 std::string strip_comments(std::string_view source);
 
-// The ErrorStop(...) calls of `source` that hold at least one string literal.
-std::vector<StopMessage> scan_stop_messages(std::string_view source, std::string_view file_name);
+// The calls `call`(...) of `source` that hold at least one string literal.
+std::vector<StopMessage> scan_stop_messages(std::string_view source, std::string_view file_name,
+                                            std::string_view call = "ErrorStop");
 
 // The message as a regular expression: literals escaped, each placeholder ".+".
 std::string message_regex(const StopMessage& message);

@@ -1,5 +1,7 @@
 // zeb-preview: the printer byte stream of the card printer as PDF and PNG cards.
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,10 @@ int main(int argc, char** argv) {
     if (command.help) {
       std::cout << preview::preview_usage();
       return 0;
+    }
+    if (!command.input_path && ::isatty(STDIN_FILENO)) {
+      // Printer bytes are never typed: the user forgot the file name.
+      throw preview::CommandLineError("no printer file given, and standard input is a terminal");
     }
     return run(command);
   } catch (const preview::CommandLineError& error) {

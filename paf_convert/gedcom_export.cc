@@ -97,6 +97,11 @@ class Exporter {
   void write_event(std::string_view tag, const paf::PackedDate& date,
                    const paf::PlaceField& place) {
     const std::string date_value = gedcom_date_value(date);
+    const int month = (date[1] % 16) * 2 + date[2] / 128;
+    const int day = (date[2] % 128) / 4;
+    if (month > 12) result_.report.count("month numbers past 12 left out");
+    if (day != 0 && (month == 0 || month > 12))
+      result_.report.count("days without a month left out");
     std::array<std::string, 4> levels;
     for (int i = 0; i < 4; ++i) levels[i] = record_text(db_, place.levels[i], kPlaceLimit);
     const std::string place_value = gedcom_place_value(levels);

@@ -140,6 +140,11 @@ class Importer {
 
   ImportResult run() {
     collect_records();
+    const bool any_record = std::any_of(
+        doc_.records.begin(), doc_.records.end(),
+        [](const auto& r) { return r.tag == "HEAD" || r.tag == "INDI" || r.tag == "FAM"; });
+    if (!any_record)
+      throw ConversionError("not a GEDCOM file: it holds no HEAD, INDI or FAM record");
     if (persons_.size() > kMaxRecords) {
       throw ConversionError("the file holds " + std::to_string(persons_.size()) +
                             " individuals; a PAF 2 database holds at most 65,535");
@@ -518,10 +523,12 @@ class Importer {
         }
       }
     }
+    std::set<std::pair<std::size_t, std::size_t>> refused;
     auto add = [&](std::size_t p, std::size_t f) {
       auto& chain = chains[p];
       if (std::find(chain.begin(), chain.end(), f) != chain.end()) return;
       if (!owns_field(p, families_[f])) {
+        if (!refused.insert({p, f}).second) return;
         message(*families_[f].node, "marriage left out of the chain of " +
                                         describe(*persons_[p].node) +
                                         ": both spouses are of one sex");

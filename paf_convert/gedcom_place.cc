@@ -50,8 +50,10 @@ std::string gedcom_place_value(const std::array<std::string, 4>& levels) {
   std::string value;
   for (int level = smallest; level >= 0; --level) {
     value += levels[level];
-    if (level > 0) value += level - 1 >= 0 && !levels[level - 1].empty() ? ", " : ",";
+    if (level > 0) value += ", ";
   }
+  // An absent level 1 leaves the comma that keeps the other levels in place, and no blank.
+  value.erase(value.find_last_not_of(' ') + 1);
   return value;
 }
 

@@ -18,8 +18,8 @@ struct ConvertedPlace {
 ConvertedPlace convert_gedcom_place(std::string_view value);
 
 // The GEDCOM place value of four level texts ([0] is level 1, empty = absent): levels 4 to 1
-// joined by ", ", an absent level as an empty jurisdiction; absent levels at the small end are
-// left out. Empty when no level is present.
+// joined by ", ", an absent level as an empty jurisdiction ("Salem, , , USA"); absent levels at
+// the small end are left out. Empty when no level is present.
 std::string gedcom_place_value(const std::array<std::string, 4>& levels);
 
 }  // namespace paf_convert

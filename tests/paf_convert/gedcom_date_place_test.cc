@@ -141,7 +141,7 @@ TEST(GedcomPlace, LevelsWriteAsAValueThatReadsBackTheSame) {
   const std::vector<Case> cases = {
       {{"USA", "Oregon", "Marion", "Salem"}, "Salem, Marion, Oregon, USA"},
       {{"USA", "Oregon", "", ""}, "Oregon, USA"},
-      {{"USA", "", "", "Salem"}, "Salem,,, USA"},
+      {{"USA", "", "", "Salem"}, "Salem, , , USA"},
       {{"", "Oregon", "Marion", ""}, "Marion, Oregon,"},
       {{"", "", "", ""}, ""},
   };

@@ -1,0 +1,284 @@
+// The two cards from arbitrary data files: the input holds the card settings, a RIN and an
+// MRIN, the answers the user gives and the bytes of INDIV2.DAT, NAME2.DAT and MARR2.DAT. An
+// individual card and a marriage card are printed into a recording printer, and the printed
+// bytes are checked: every write is a CR LF-ended card line, a run of blank lines or a form
+// feed; each card has exactly its length; the first line is the name text or the title. The
+// keyboard never runs dry, so a card that keeps printing or keeps asking is caught by caps
+// worked out from how many records the files hold.
+//
+// Input layout (every field reads as 0 past the end):
+//   flags     bit 0 pause Y, bit 1 form feed Y, bit 2 autofeed Y, bit 3 line-drawing box,
+//             bits 4-5 which cards (0 individual, 1 marriage, 2-3 both), bit 6 replacement
+//             characters from the input, bit 7 alignment card too
+//   length    card length = byte % 111 - 11 (0 becomes 32, as parsing makes it)
+//   autofeed  autofeed count = byte % 100
+//   offset    left offset = byte % 110 - 10
+//   rin, mrin two bytes each; fraction: byte % 4 -> +0, +0.5, +0.4, +0.6
+//   keys      count byte (count % 16 + 1), then one byte per key of the repeating answers
+//   8 bytes of replacement characters when bit 6 is set
+//   two-byte lengths of INDIV2.DAT and NAME2.DAT, their bytes, then MARR2.DAT to the end
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card_printer/card_output.h"
+#include "card_printer/date_text.h"
+#include "card_printer/individual_card.h"
+#include "card_printer/marriage_card.h"
+#include "card_printer/name_text.h"
+#include "card_printer/paf_records.h"
+#include "card_printer/place_text.h"
+#include "common/basic_number.h"
+#include "platform/console.h"
+#include "platform/printer.h"
+#include "platform/record_file.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace {
+
+using fuzz::check;
+
+// Keeps each write apart and stops a card that prints far more than its data can fill.
+class CheckedPrinter : public platform::PrinterChannel {
+ public:
+  explicit CheckedPrinter(std::size_t byte_cap) : byte_cap_(byte_cap) {}
+  void write(std::string_view bytes) override {
+    total_ += bytes.size();
+    if (total_ > byte_cap_) fuzz::finding("a card prints more than its data can fill");
+    writes_.emplace_back(bytes);
+  }
+  void flush() override {}
+  const std::vector<std::string>& writes() const { return writes_; }
+
+ private:
+  std::size_t byte_cap_;
+  std::size_t total_ = 0;
+  std::vector<std::string> writes_;
+};
+
+// The user's answers, repeated for as long as they are asked for, up to a cap.
+class RepeatingKeys : public platform::KeySource {
+ public:
+  RepeatingKeys(std::vector<platform::Key> pattern, std::size_t cap)
+      : pattern_(std::move(pattern)), cap_(cap) {}
+  std::optional<platform::Key> next_key() override {
+    if (given_ >= cap_) fuzz::finding("a card keeps asking for keys");
+    const platform::Key& key = pattern_[given_++ % pattern_.size()];
+    if (key == "C" || key == "c") ++continue_keys_;
+    return key;
+  }
+  std::size_t continue_keys() const { return continue_keys_; }
+
+ private:
+  std::vector<platform::Key> pattern_;
+  std::size_t cap_;
+  std::size_t given_ = 0;
+  std::size_t continue_keys_ = 0;
+};
+
+platform::Key key_for(std::uint8_t b) {
+  static const platform::Key kKeys[] = {
+      "C", "c", "I", "i", "\r", "\n", "x", " ", "\b", "\x7f", platform::extended_key(59)};
+  return kKeys[b % (sizeof kKeys / sizeof kKeys[0])];
+}
+
+std::uint64_t records_in(const platform::RecordFile& file) { return file.record_count(); }
+
+struct CardRun {
+  std::vector<std::string> writes;
+  std::size_t continue_keys = 0;
+};
+
+// Prints one card with fresh keys and a fresh printer.
+template <typename Print>
+CardRun run_card(const cards::CardSettings& settings, const cards::BoxCharacters& box,
+                 const paf::Database& db, const std::vector<platform::Key>& pattern,
+                 std::uint64_t content_lines, Print print) {
+  // A line, the overflow step before it (blank lines, autofeed, heading, rule) and its prompt
+  // stay well within these.
+  CheckedPrinter printer((content_lines + 4) * 8000);
+  RepeatingKeys keys(pattern, (content_lines + 4) * 2 * pattern.size());
+  platform::Console console(keys);
+  cards::CardEnvironment env{settings, box, db, printer, console};
+  print(env);
+  return {printer.writes(), keys.continue_keys()};
+}
+
+bool is_blank_run(const std::string& w) {
+  if (w.empty() || w.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < w.size(); i += 2) {
+    if (w[i] != '\r' || w[i + 1] != '\n') return false;
+  }
+  return true;
+}
+
+// Every write is a form feed, a run of blank lines or one card line; returns the lines sent.
+std::uint64_t check_writes(const cards::CardSettings& settings, const CardRun& run,
+                           std::size_t widest_text, std::size_t* form_feeds) {
+  const std::size_t offset = static_cast<std::size_t>(cards::left_offset_columns(settings));
+  std::uint64_t lines = 0;
+  *form_feeds = 0;
+  for (const std::string& w : run.writes) {
+    if (w == "\f") {
+      check(settings.form_feed == 'Y', "form feed with the form-feed flag N");
+      ++*form_feeds;
+    } else if (is_blank_run(w)) {
+      lines += w.size() / 2;
+    } else {
+      check(w.size() >= offset + 2 && w.compare(w.size() - 2, 2, "\r\n") == 0,
+            "a card line does not end with CR LF");
+      check(w.find_first_not_of(' ') >= offset, "a card line lacks its left offset");
+      check(w.size() - offset - 2 <= widest_text, "a card line is wider than the card");
+      ++lines;
+    }
+  }
+  return lines;
+}
+
+// Lines and form feeds of a whole record: every card ends at its length (form-feed flag N) or
+// with one form feed, and begins with its autofeed lines.
+void check_card_ends(const cards::CardSettings& settings, const CardRun& run, std::uint64_t lines,
+                     std::size_t form_feeds, long shortest_full_length) {
+  const std::uint64_t cards_printed = 1 + run.continue_keys;
+  if (settings.pause != 'N') return;  // C typed at the pause prompt is no continuation
+  if (settings.form_feed == 'Y') {
+    check(form_feeds == cards_printed, "not one form feed per card");
+    return;
+  }
+  const long length = cards::card_length_lines(settings);
+  if (length < shortest_full_length) return;  // the fixed lines alone overrun such a card
+  const std::uint64_t autofeed =
+      settings.autofeed == 'Y' ? static_cast<std::uint64_t>(cards::autofeed_lines(settings)) : 0;
+  check(lines == cards_printed * (static_cast<std::uint64_t>(length) + autofeed),
+        "a card does not have exactly its length");
+}
+
+// The first card line: the autofeed lines before it may come in several writes.
+std::size_t first_line_index(const cards::CardSettings& settings, const CardRun& run) {
+  std::size_t first = 0;
+  if (settings.autofeed == 'Y') {
+    while (first < run.writes.size() && is_blank_run(run.writes[first])) ++first;
+  }
+  return first;
+}
+
+void check_texts(const paf::Database& db, const paf::IndividualRecord& person, float rin) {
+  check(cards::name_text(db, person, rin).size() == 45, "name text is not 45 characters");
+  for (paf::Event event :
+       {paf::Event::kBirth, paf::Event::kRel, paf::Event::kDeath, paf::Event::kBurial}) {
+    check(cards::date_text(person.date(event)).size() == 12, "date text is not 12 characters");
+    check(cards::place_text(db, person.place(event)).size() <= 35,
+          "place text is longer than 35 characters");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzInput input(data, size);
+  const std::uint8_t flags = input.byte();
+
+  cards::CardSettings settings;
+  settings.pause = (flags & 1) != 0 ? 'Y' : 'N';
+  settings.form_feed = (flags & 2) != 0 ? 'Y' : 'N';
+  settings.autofeed = (flags & 4) != 0 ? 'Y' : 'N';
+  settings.alternate = (flags & 8) != 0 ? 'N' : 'Y';
+  settings.card_length = static_cast<float>(input.byte() % 111) - 11;
+  if (settings.card_length == 0) settings.card_length = 32;
+  settings.autofeed_count = static_cast<float>(input.byte() % 100);
+  settings.left_offset = static_cast<float>(input.byte() % 110) - 10;
+
+  const std::uint16_t rin_number = input.u16();
+  const std::uint16_t mrin_number = input.u16();
+  static const float kFractions[] = {0.0f, 0.5f, 0.4f, 0.6f};
+  const float fraction = kFractions[input.byte() % 4];
+  const float rin = static_cast<float>(rin_number) + fraction;
+  const float mrin = static_cast<float>(mrin_number) + fraction;
+
+  std::vector<platform::Key> pattern;
+  for (int n = input.byte() % 16 + 1; n > 0; --n) pattern.push_back(key_for(input.byte()));
+  auto has = [&](std::initializer_list<const char*> wanted) {
+    return std::any_of(pattern.begin(), pattern.end(), [&](const platform::Key& key) {
+      return std::find(wanted.begin(), wanted.end(), key) != wanted.end();
+    });
+  };
+  if (!has({"C", "c", "I", "i"})) pattern.push_back("C");
+  if (settings.pause == 'Y' && !has({"\r", "\n"})) pattern.push_back("\r");
+
+  std::string replacement = cards::kInitialReplacementCharacters;
+  if ((flags & 64) != 0) replacement = input.text(8) + std::string(8, ' ');
+  cards::BoxCharacters box;
+  if (settings.alternate == 'N') {
+    box = {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "};
+  } else {
+    auto at = [&](std::size_t i) { return replacement.substr(i, 1); };
+    box = {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+  }
+
+  const std::size_t individual_length = input.u16();
+  const std::size_t name_length = input.u16();
+  std::string individuals = input.text(individual_length);
+  std::string names = input.text(name_length);
+  std::string marriages = input.rest();
+  const paf::Database db(
+      platform::RecordFile::from_bytes(std::move(individuals), paf::kIndividualRecordLength),
+      platform::RecordFile::from_bytes(std::move(names), paf::kNameRecordLength),
+      platform::RecordFile::from_bytes(std::move(marriages), paf::kMarriageRecordLength));
+
+  const std::uint64_t people = records_in(db.individual_file()) + 1;
+  const std::uint64_t couples = records_in(db.marriage_file()) + 1;
+  const int which = (flags >> 4) & 3;
+
+  if (which != 1) {
+    // The selection fetches the record the typed number rounds to.
+    const auto record = static_cast<std::uint64_t>(common::round_half_even(rin)) + 1;
+    const paf::IndividualRecord person = db.individual_record(record);
+    check_texts(db, person, rin);
+    const std::uint64_t content = 10 + couples + couples * people;
+    const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
+      cards::print_individual_card(env, rin, person);
+    });
+    std::size_t form_feeds = 0;
+    // List lines from marriage 100 000 on would be wider still; no file holds that many.
+    const std::uint64_t lines = check_writes(settings, run, 105, &form_feeds);
+    check_card_ends(settings, run, lines, form_feeds, 21);
+    const std::size_t first = first_line_index(settings, run);
+    if (first < run.writes.size() && run.writes[first] != "\f" &&
+        !is_blank_run(run.writes[first])) {
+      const std::string& line = run.writes[first];
+      const std::size_t offset = static_cast<std::size_t>(cards::left_offset_columns(settings));
+      check(line.compare(offset, 45, cards::name_text(db, person, rin)) == 0,
+            "the individual card does not begin with the name text");
+    }
+  }
+
+  if (which != 0) {
+    const auto record = static_cast<std::uint64_t>(common::round_half_even(mrin)) + 1;
+    const paf::MarriageRecord marriage = db.marriage_record(record);
+    const std::uint64_t content = 19 + people;
+    const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
+      cards::print_marriage_card(env, mrin, marriage);
+    });
+    std::size_t form_feeds = 0;
+    const std::uint64_t lines = check_writes(settings, run, 97, &form_feeds);
+    check_card_ends(settings, run, lines, form_feeds, 21);
+    const std::size_t first = first_line_index(settings, run);
+    const std::string title = "MARRIAGE CARD:  MRIN=" + common::number_text(mrin) + " ";
+    const std::string offset(static_cast<std::size_t>(cards::left_offset_columns(settings)), ' ');
+    check(first < run.writes.size() && run.writes[first] == offset + title + "\r\n",
+          "the marriage card does not begin with its title");
+  }
+
+  if ((flags & 128) != 0) {
+    const CardRun run = run_card(settings, box, db, pattern, 32,
+                                 [&](auto& env) { cards::print_alignment_card(env); });
+    std::string bytes;
+    for (const std::string& w : run.writes) bytes += w;
+    const std::size_t offset = static_cast<std::size_t>(cards::left_offset_columns(settings));
+    const std::size_t expected = 31 * (offset + 97 + 2) + 2 + (settings.form_feed == 'Y' ? 1 : 0);
+    check(bytes.size() == expected, "the alignment card has the wrong size");
+  }
+  return 0;
+}

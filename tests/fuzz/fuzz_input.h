@@ -1,0 +1,55 @@
+#pragma once
+// Takes a fuzz input apart front to back: single bytes, two-byte numbers and texts whose
+// length the input itself gives. Past the end every read gives zeros or empty texts, so any
+// input, however short, makes a complete set of values.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+class FuzzInput {
+ public:
+  FuzzInput(const std::uint8_t* data, std::size_t size)
+      : bytes_(reinterpret_cast<const char*>(data), size) {}
+
+  bool empty() const { return at_ >= bytes_.size(); }
+  std::size_t remaining() const { return bytes_.size() - at_; }
+
+  std::uint8_t byte() { return empty() ? 0 : static_cast<std::uint8_t>(bytes_[at_++]); }
+  std::uint16_t u16() {
+    const std::uint16_t low = byte();
+    return static_cast<std::uint16_t>(low | (byte() << 8));
+  }
+  // The next `length` bytes (fewer when the input ends first).
+  std::string text(std::size_t length) {
+    const std::string_view part = bytes_.substr(at_, length);
+    at_ += part.size();
+    return std::string(part);
+  }
+  // A text preceded by its length in one byte.
+  std::string short_text() { return text(byte()); }
+  // A text preceded by its length in two bytes.
+  std::string long_text() { return text(u16()); }
+  std::string rest() { return text(remaining()); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// Stops the run with a message: libFuzzer keeps the input that led here.
+[[noreturn]] inline void finding(const char* what) {
+  std::fprintf(stderr, "fuzz finding: %s\n", what);
+  std::abort();
+}
+
+inline void check(bool condition, const char* what) {
+  if (!condition) finding(what);
+}
+
+}  // namespace fuzz

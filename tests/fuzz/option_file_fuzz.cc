@@ -1,0 +1,67 @@
+// ZEB.CFG from arbitrary bytes: the lines the reader takes, the file read from disk, and the
+// two lines written back and read again unchanged.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "card_printer/option_file.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace {
+
+using fuzz::check;
+namespace fs = std::filesystem;
+
+// One scratch directory per process, removed when the process ends.
+const fs::path& scratch_dir() {
+  static const fs::path dir = [] {
+    std::string pattern = (fs::temp_directory_path() / "zeb-fuzz-cfg-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) fuzz::finding("cannot create a scratch directory");
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(scratch_dir(), ignored);
+    });
+    return fs::path(pattern);
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> lines = cards::option_file_lines(bytes);
+
+  std::size_t kept = 0;
+  for (const std::string& line : lines) {
+    check(line.find('\r') == std::string::npos, "a line holds a carriage return");
+    check(line.find('\0') == std::string::npos, "a line holds a NUL");
+    kept += line.size();
+  }
+  check(kept <= bytes.size(), "lines longer than the file");
+  check(lines.empty() == bytes.empty(), "an empty file has lines, or a file none");
+
+  const fs::path file = scratch_dir() / "ZEB.CFG";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  const std::optional<cards::OptionFileContent> content = cards::read_option_file(file);
+  check(content.has_value() == (lines.size() >= 2), "file read disagrees with its lines");
+  if (!content) return 0;
+  check(content->option_string == lines[0] && content->replacement_characters == lines[1],
+        "file read gives other lines");
+
+  // What is written is read back as it was.
+  cards::write_option_file(file, content->option_string, content->replacement_characters);
+  const std::optional<cards::OptionFileContent> again = cards::read_option_file(file);
+  check(again.has_value() && again->option_string == content->option_string &&
+            again->replacement_characters == content->replacement_characters,
+        "written option file reads back differently");
+  check(!fs::exists(scratch_dir() / "ZEB.CFG.tmp"), "temporary file left behind");
+  return 0;
+}

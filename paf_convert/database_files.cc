@@ -68,6 +68,13 @@ void write_and_sync(const fs::path& path, const std::string& bytes) {
   }
 }
 
+// "db/" names the directory "db".
+fs::path without_trailing_separator(const fs::path& path) {
+  fs::path p = path.lexically_normal();
+  if (p.has_filename() || !p.has_parent_path() || p == p.root_path()) return p;
+  return p.parent_path();
+}
+
 fs::path parent_of(const fs::path& path) {
   fs::path parent = path.parent_path();
   return parent.empty() ? fs::path(".") : parent;
@@ -113,7 +120,9 @@ paf::Database read_database(const fs::path& dir) {
       platform::RecordFile::from_bytes(std::move(contents[2]), paf::kMarriageRecordLength));
 }
 
-void write_database(const paf_builder::DatabaseBuilder& database, const fs::path& dir, bool force) {
+void write_database(const paf_builder::DatabaseBuilder& database, const fs::path& given_dir,
+                    bool force) {
+  const fs::path dir = without_trailing_separator(given_dir);
   std::error_code ec;
   const bool exists = fs::exists(dir, ec);
   bool empty = true;
@@ -137,8 +146,8 @@ void write_database(const paf_builder::DatabaseBuilder& database, const fs::path
                                                  database.marriage_bytes()};
     for (std::size_t i = 0; i < kFileNames.size(); ++i)
       write_and_sync(temp / kFileNames[i], contents[i]);
-    if (empty) {
-      // A missing or empty directory is replaced whole, in one step.
+    if (!exists) {
+      // A new directory appears whole, in one step.
       if (::rename(temp.c_str(), dir.c_str()) != 0) {
         throw ConversionError("cannot create " + dir.string() + ": " + std::strerror(errno));
       }
@@ -162,7 +171,8 @@ void write_database(const paf_builder::DatabaseBuilder& database, const fs::path
   }
 }
 
-void write_file_atomically(const fs::path& path, const std::string& bytes) {
+void write_file_atomically(const fs::path& given_path, const std::string& bytes) {
+  const fs::path path = without_trailing_separator(given_path);
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw ConversionError(path.string() + " is a directory");
   const fs::path temp = temporary_directory_beside(path);

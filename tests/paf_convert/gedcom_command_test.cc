@@ -160,11 +160,16 @@ TEST_F(Command, ForceReplacesTheDatabaseFilesAndKeepsTheRest) {
   EXPECT_EQ(temporary_entries(scratch_), 0);
 }
 
-TEST_F(Command, AnEmptyTargetDirectoryIsUsed) {
-  const fs::path db = scratch_ / "empty";
-  fs::create_directories(db);
-  ASSERT_EQ(run_command({"import", fixture_path("ansel_names.ged"), db.string()}).status, 0);
-  EXPECT_TRUE(fs::exists(db / "marr2.dat"));
+TEST_F(Command, AnEmptyOrNewTargetDirectoryIsUsedWithOrWithoutATrailingSlash) {
+  for (const std::string name : {"empty", "empty_slash/", "new", "new_slash/"}) {
+    SCOPED_TRACE(name);
+    const fs::path db = scratch_ / name;
+    if (name.rfind("empty", 0) == 0) fs::create_directories(db);
+    ASSERT_EQ(run_command({"import", fixture_path("ansel_names.ged"), db.string()}).status, 0);
+    EXPECT_TRUE(fs::exists(db / "marr2.dat"));
+    EXPECT_EQ(temporary_entries(scratch_), 0);
+    EXPECT_EQ(temporary_entries(db), 0);
+  }
 }
 
 }  // namespace

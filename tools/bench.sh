@@ -11,27 +11,36 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zeb-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 "$build/tools/make_synthetic_database" "$work/full" 65535 1 | sed 's/^/database: /'
-"$build/tools/make_demo_database" "$work/demo" >/dev/null
+"$build/make_demo_database" "$work/demo" >/dev/null
 marriages=$(( $(stat -c %s "$work/full/marr2.dat") / 28 - 1 ))
 individuals=65535
 cards=$(( individuals + marriages ))
 
-# Keys: range of people, then range of marriages, each followed by enough C answers for every
-# overflow prompt (the menu ignores the C keys left over), then quit.
-keys="$work/keys"
-{
+# Keys: the range of people, then the range of marriages, each followed by one C for every
+# overflow prompt it meets, then quit. A first, untimed run counts the prompts (each C answer
+# starts a continuation card headed "  Page:") and warms the file cache.
+keys() {
   printf '31\r%d\r' "$individuals"
-  head -c 200000 /dev/zero | tr '\0' C
+  head -c "$1" /dev/zero | tr '\0' C
   printf '61\r%d\r' "$marriages"
-  head -c 200000 /dev/zero | tr '\0' C
+  head -c "$2" /dev/zero | tr '\0' C
   printf '0'
-} > "$keys"
-
+}
 cd "$work"
 printf '' > escgen.zeb
 printf '' > reset.zeb
 export ZEB_LPT1="$work/cards.prn"
-/usr/bin/time -v -o "$work/time.txt" "$build/zeb" "<full> WN FN P1 L32 AN O 0" < "$keys" > /dev/null
+run_zeb() {
+  rm -f "$work/cards.prn"
+  "$@" "$build/zeb" "<full> WN FN P1 L32 AN O 0" < "$work/keys" > /dev/null
+}
+keys 200000 200000 > "$work/keys"
+run_zeb env
+people_pages=$(head -c "$(grep -bo 'MARRIAGE CARD:' "$work/cards.prn" | head -n 1 | cut -d: -f1)" \
+  "$work/cards.prn" | grep -ac '  Page:' || true)
+marriage_pages=$(( $(grep -ac '  Page:' "$work/cards.prn") - people_pages ))
+keys "$people_pages" "$marriage_pages" > "$work/keys"
+run_zeb /usr/bin/time -v -o "$work/time.txt"
 wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt")
 user=$(awk -F': ' '/User time/ {print $2}' "$work/time.txt")
 sys=$(awk -F': ' '/System time/ {print $2}' "$work/time.txt")

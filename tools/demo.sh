@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Sets up a demo of the card printer in build/demo and runs it: an invented family as PAF
-# data files, printer codes for compressed print at 8 lines per inch, and the printer LPT1
-# written to build/demo/LPT1.PRN. Run from the repository top after the build (make demo).
+# Sets up a demo of the card printer in build/demo and runs it: an invented family, imported
+# from a GEDCOM file into PAF data files, printer codes for compressed print at 8 lines per
+# inch written by escgen, and the printer LPT1 written to build/demo/LPT1.PRN. When zeb ends,
+# the cards printed are rendered as build/demo/cards.pdf. Run from the repository top after
+# the build (make demo).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${ZEB_BUILD_DIR:-$top/build}"  # another build directory may be named
 demo="$build/demo"
 
-for program in zeb make_demo_database; do
+for program in zeb escgen paf-gedcom zeb-preview; do
   if [ ! -x "$build/$program" ]; then
     echo "demo: $build/$program is missing; build first (make build)" >&2
     exit 1
@@ -16,11 +18,11 @@ for program in zeb make_demo_database; do
 done
 
 mkdir -p "$demo"
-"$build/make_demo_database" "$demo/data"
+"$build/paf-gedcom" import "$top/tools/demo/demo_family.ged" "$demo/data" --force
 
-# Setup: ESC SI (compressed print), ESC 0 (8 lines per inch). Reset: ESC @.
-printf '\033\017\0330' > "$demo/ESCGEN.ZEB"
-printf '\033@' > "$demo/RESET.ZEB"
+# Setup: ESC SI (compressed print), ESC 0 (8 lines per inch). Reset: ESC @. Typed into escgen
+# as a user would.
+(cd "$demo" && printf '27 15 27 48\r27 64\r' | "$build/escgen" > /dev/null)
 
 printer="$demo/LPT1.PRN"
 rm -f "$printer"
@@ -47,6 +49,9 @@ fi
 echo
 if [ -f "$printer" ]; then
   echo "The printer output is in $printer ($(wc -c < "$printer") bytes)."
+  if "$build/zeb-preview" --pdf "$demo/cards.pdf" "$printer"; then
+    echo "A preview of the cards printed is in $demo/cards.pdf."
+  fi
 else
   echo "Nothing was printed; the printer file $printer was not written."
 fi

@@ -1,17 +1,46 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for FUZZ_SECONDS
-# (default 60), starting from its seed corpus. Prints each target's executions per second and
-# total executions; fails on the first finding, leaving the crashing input in build-fuzz/findings.
+# (default 60), starting from its seed corpus in tests/fuzz/corpus/<name>/. Prints each
+# target's executions per second and total executions. Every target runs; the script fails
+# when any of them had a finding, whose input is left in build-fuzz/findings/ (copy it into
+# the target's corpus once fixed, so that the normal test run keeps it as a regression case).
+# FUZZ_TARGETS="cards options" runs only those targets.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 out=$top/build-fuzz
-CC=clang CXX=clang++ cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEB_FUZZ=ON >/dev/null
-targets=$(cd "$out" && cmake --build . --target help | awk '/_fuzzer$/ {print $2}' | sort)
-[ -n "$targets" ] || { echo "no fuzz targets"; exit 1; }
+
+# clang with its runtime libraries (Debian: clang-14 and libclang-rt-14-dev).
+cc=${CC:-} cxx=${CXX:-}
+if [ -z "$cxx" ]; then
+  for v in "" -14; do
+    if command -v "clang++$v" >/dev/null; then cc=clang$v cxx=clang++$v; break; fi
+  done
+fi
+[ -n "$cxx" ] || { echo "clang++ not found (apt-get install clang-14 libclang-rt-14-dev)"; exit 1; }
+
+mkdir -p "$out"
+build_log=$out/build.log
+if ! { CC=$cc CXX=$cxx cmake -S "$top" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEB_FUZZ=ON &&
+       targets=$(cmake --build "$out" --target help | awk '/_fuzzer$/ {print $2}' | sort) &&
+       [ -n "$targets" ]; } > "$build_log" 2>&1; then
+  cat "$build_log"; echo "fuzz build: configuration failed or no fuzz targets"; exit 1
+fi
+targets=$(cmake --build "$out" --target help | awk '/_fuzzer$/ {print $2}' | sort)
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  wanted=""
+  for name in $FUZZ_TARGETS; do
+    echo "$targets" | grep -qx "${name}_fuzzer" || { echo "no fuzz target $name"; exit 1; }
+    wanted="$wanted ${name}_fuzzer"
+  done
+  targets=$wanted
+fi
 # shellcheck disable=SC2086
-cmake --build "$out" -j "$jobs" --target $targets
+if ! cmake --build "$out" -j "$jobs" --target $targets >> "$build_log" 2>&1; then
+  tail -n 60 "$build_log"; echo "fuzz build failed (whole log: $build_log)"; exit 1
+fi
+
 mkdir -p "$out/findings"
 status=0
 for t in $targets; do

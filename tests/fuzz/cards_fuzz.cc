@@ -13,12 +13,15 @@
 //   length    card length = byte % 111 - 11 (0 becomes 32, as parsing makes it)
 //   autofeed  autofeed count = byte % 100
 //   offset    left offset = byte % 110 - 10
-//   rin, mrin two bytes each; fraction: byte % 4 -> +0, +0.5, +0.4, +0.6
+//   rin, mrin two bytes each; typed: byte % 4 adds 0, 0.5, 0.4 or 0.6 to both; with bit 2
+//             four more bytes give one float typed for both (no card when it selects none)
 //   keys      count byte (count % 16 + 1), then one byte per key of the repeating answers
 //   8 bytes of replacement characters when bit 6 is set
 //   two-byte lengths of INDIV2.DAT and NAME2.DAT, their bytes, then MARR2.DAT to the end
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "card_printer/card_output.h"
 #include "card_printer/date_text.h"
 #include "card_printer/individual_card.h"
+#include "card_printer/main_menu.h"
 #include "card_printer/marriage_card.h"
 #include "card_printer/name_text.h"
 #include "card_printer/paf_records.h"
@@ -193,9 +197,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint16_t rin_number = input.u16();
   const std::uint16_t mrin_number = input.u16();
   static const float kFractions[] = {0.0f, 0.5f, 0.4f, 0.6f};
-  const float fraction = kFractions[input.byte() % 4];
-  const float rin = static_cast<float>(rin_number) + fraction;
-  const float mrin = static_cast<float>(mrin_number) + fraction;
+  const std::uint8_t typed = input.byte();
+  float rin = static_cast<float>(rin_number) + kFractions[typed % 4];
+  float mrin = static_cast<float>(mrin_number) + kFractions[typed % 4];
+  if ((typed & 4) != 0) {
+    // Any number the user can type: a finite 32-bit float.
+    const std::uint32_t bits = static_cast<std::uint32_t>(input.u16()) | (input.u16() << 16);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) return 0;
+    rin = mrin = value;
+  }
 
   std::vector<platform::Key> pattern;
   for (int n = input.byte() % 16 + 1; n > 0; --n) pattern.push_back(key_for(input.byte()));
@@ -231,10 +243,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t couples = records_in(db.marriage_file()) + 1;
   const int which = (flags >> 4) & 3;
 
-  if (which != 1) {
-    // The selection fetches the record the typed number rounds to.
-    const auto record = static_cast<std::uint64_t>(common::round_half_even(rin)) + 1;
-    const paf::IndividualRecord person = db.individual_record(record);
+  // The selection fetches the record the typed number selects, or prints no card.
+  const std::optional<std::uint64_t> person_record = cards::selected_record_number(rin);
+  if (which != 1 && person_record) {
+    const paf::IndividualRecord person = db.individual_record(*person_record);
     check_texts(db, person, rin);
     const std::uint64_t content = 10 + couples + couples * people;
     const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
@@ -254,9 +266,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  if (which != 0) {
-    const auto record = static_cast<std::uint64_t>(common::round_half_even(mrin)) + 1;
-    const paf::MarriageRecord marriage = db.marriage_record(record);
+  const std::optional<std::uint64_t> marriage_record = cards::selected_record_number(mrin);
+  if (which != 0 && marriage_record) {
+    const paf::MarriageRecord marriage = db.marriage_record(*marriage_record);
     const std::uint64_t content = 19 + people;
     const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
       cards::print_marriage_card(env, mrin, marriage);

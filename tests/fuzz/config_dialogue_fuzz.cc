@@ -1,0 +1,96 @@
+// The configuration dialogue answered with arbitrary keys: whatever the user types, the
+// dialogue either waits for more keys or writes a ZEB.CFG that reads back as the option string
+// and replacement characters it returned, and that option string parses into the settings the
+// dialogue filled.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "card_printer/card_settings.h"
+#include "card_printer/config_dialogue.h"
+#include "card_printer/option_file.h"
+#include "card_printer/options.h"
+#include "platform/console.h"
+#include "tests/fuzz/fuzz_input.h"
+
+namespace {
+
+using fuzz::check;
+namespace fs = std::filesystem;
+
+const fs::path& scratch_dir() {
+  static const fs::path dir = [] {
+    std::string pattern = (fs::temp_directory_path() / "zeb-fuzz-dialogue-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) fuzz::finding("cannot create a scratch directory");
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(scratch_dir(), ignored);
+    });
+    return fs::path(pattern);
+  }();
+  return dir;
+}
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Each byte is a key; a NUL and the byte after it are one extended key, as the keyboard
+  // delivers them.
+  platform::ScriptedKeys keys;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      keys.press(platform::extended_key(i + 1 < size ? static_cast<char>(data[++i]) : '\0'));
+    } else {
+      keys.press(platform::Key(1, static_cast<char>(data[i])));
+    }
+  }
+  platform::Console console(keys);
+  const fs::path file = scratch_dir() / "ZEB.CFG";
+  std::error_code ignored;
+  fs::remove(file, ignored);
+
+  cards::CardSettings settings;
+  std::string replacement = cards::kInitialReplacementCharacters;
+  std::string option_string;
+  try {
+    option_string = cards::run_config_dialogue(console, settings, replacement, file);
+  } catch (const platform::EndOfInput&) {
+    check(keys.remaining() == 0, "the dialogue stopped with keys left");
+    check(!fs::exists(file), "ZEB.CFG written before the dialogue ended");
+    return 0;
+  }
+
+  // The file holds exactly what the dialogue returned, and reads back unchanged.
+  const std::optional<cards::OptionFileContent> content = cards::read_option_file(file);
+  check(content.has_value(), "the written ZEB.CFG cannot be read");
+  check(content->option_string == option_string, "ZEB.CFG line 1 is not the option string");
+  check(content->replacement_characters == replacement,
+        "ZEB.CFG line 2 is not the replacement characters");
+  check(replacement.size() == 8, "replacement characters are not eight");
+
+  // Parsed as start-up parses it, the option string gives the settings that were asked.
+  const cards::CardSettings parsed = cards::parse_option_string(option_string);
+  std::string path = settings.data_path;
+  for (char& c : path) c = upper(c);
+  if (path.find('>') != std::string::npos) return 0;  // a typed ">" ends the path early
+  check(parsed.data_path == path, "data path reads back differently");
+  check(parsed.pause == upper(settings.pause), "pause flag reads back differently");
+  check(parsed.form_feed == upper(settings.form_feed), "form-feed flag reads back differently");
+  check(parsed.alternate == upper(settings.alternate), "alternate flag reads back differently");
+  check(parsed.port == std::string(1, upper(settings.port.empty() ? '1' : settings.port[0])),
+        "printer port reads back differently");
+  check(parsed.card_length == settings.card_length, "card length reads back differently");
+  check(parsed.autofeed == upper(settings.autofeed), "autofeed flag reads back differently");
+  if (upper(settings.autofeed) == 'Y') {
+    check(parsed.autofeed_count == settings.autofeed_count,
+          "autofeed count reads back differently");
+  }
+  check(parsed.left_offset == settings.left_offset, "left offset reads back differently");
+  return 0;
+}

@@ -60,21 +60,25 @@ for _ in 1 2 3; do
 done
 rm -f "$work/copy.prn"
 
-# Start-up to the first menu and straight out again, side by side, 30 runs each.
-startup() {
-  local data=$1 total=0
-  for _ in $(seq 30); do
-    rm -f "$work/startup.prn"
-    local s e
-    s=$(date +%s%N)
-    ZEB_LPT1="$work/startup.prn" "$build/zeb" "<$data> WN" <<< '0' > /dev/null
-    e=$(date +%s%N)
-    total=$(( total + e - s ))
-  done
-  echo $(( total / 30 ))
+# Start-up to the first menu and straight out again, side by side: the two databases take
+# turns, 40 runs each, and the fastest run of each counts (the least disturbed by the machine).
+startup_once() {
+  local data=$1 s e
+  rm -f "$work/startup.prn"
+  s=$(date +%s%N)
+  ZEB_LPT1="$work/startup.prn" "$build/zeb" "<$data> WN" <<< '0' > /dev/null
+  e=$(date +%s%N)
+  echo $(( e - s ))
 }
-startup_demo=$(startup demo)
-startup_full=$(startup full)
+best_demo= best_full=
+for _ in $(seq 40); do
+  t=$(startup_once demo)
+  if [ -z "$best_demo" ] || [ "$t" -lt "$best_demo" ]; then best_demo=$t; fi
+  t=$(startup_once full)
+  if [ -z "$best_full" ] || [ "$t" -lt "$best_full" ]; then best_full=$t; fi
+done
+startup_demo=$best_demo
+startup_full=$best_full
 
 awk -v wall="$wall_s" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$bytes" \
     -v cards="$cards" -v cat_ns="$cat_best" -v sd="$startup_demo" -v sf="$startup_full" 'BEGIN {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "card_preview/box_drawing.h"
+#include "platform/cp437.h"
 
 namespace preview {
 namespace {
@@ -51,19 +52,6 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
   return CAIRO_STATUS_SUCCESS;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // One of the four faces of the font, with its glyph indexes and proportions.
 class Face {
  public:
@@ -99,7 +87,7 @@ class Face {
     auto found = glyphs_.find(c);
     if (found != glyphs_.end()) return found->second;
     std::string utf8;
-    append_utf8(utf8, c);
+    platform::append_utf8(utf8, c);
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     unsigned long index = 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/cp437.h"
+
 namespace paf_convert {
 namespace {
 
@@ -50,7 +52,7 @@ std::optional<std::string> utf16_as_utf8(std::string_view bytes) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = '?';
     }
-    append_utf8(out, c);
+    platform::append_utf8(out, c);
   }
   return out;
 }

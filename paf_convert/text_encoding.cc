@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "paf_convert/unicode_tables.h"
+#include "platform/cp437.h"
 
 namespace paf_convert {
 namespace {
@@ -180,7 +181,7 @@ std::vector<char32_t> decode_code_points(std::string_view bytes, Charset charset
         out.push_back(kInvalid);
         break;
       case Charset::kCp437:
-        out.push_back(unicode_tables::kCp437[b]);
+        out.push_back(platform::cp437_to_unicode(static_cast<unsigned char>(b)));
         break;
       case Charset::kCp1252: {
         const char32_t c = b < 0xA0 ? unicode_tables::kCp1252High[b - 0x80] : char32_t{b};
@@ -235,7 +236,8 @@ std::vector<char32_t> compose(const std::vector<char32_t>& in) {
 const std::unordered_map<char32_t, unsigned char>& cp437_bytes() {
   static const std::unordered_map<char32_t, unsigned char> map = [] {
     std::unordered_map<char32_t, unsigned char> m;
-    for (int b = 0x80; b < 0x100; ++b) m.emplace(unicode_tables::kCp437[b], b);
+    for (int b = 0x80; b < 0x100; ++b)
+      m.emplace(platform::cp437_to_unicode(static_cast<unsigned char>(b)), b);
     m.erase(0x00A0);  // a no-break space is stored as a plain blank
     return m;
   }();
@@ -252,24 +254,6 @@ std::string lower_no_blanks(std::string_view text) {
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 std::optional<Charset> charset_from_gedcom_name(std::string_view name) {
   const std::string n = lower_no_blanks(name);
@@ -316,7 +300,7 @@ std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecod
       ++undecodable;
       out.push_back('?');
     } else {
-      append_utf8(out, c);
+      platform::append_utf8(out, c);
     }
   }
   return out;
@@ -358,7 +342,7 @@ std::string cp437_to_utf8(std::string_view cp437) {
     if (b >= 0x20 && b < 0x7F) {
       out.push_back(ch);
     } else {
-      append_utf8(out, unicode_tables::kCp437[b]);
+      platform::append_utf8(out, platform::cp437_to_unicode(static_cast<unsigned char>(b)));
     }
   }
   return out;

@@ -31,7 +31,4 @@ std::string utf8_to_cp437(std::string_view utf8, int& replaced);
 // Code page 437 to UTF-8; bytes 1-31 and 127 become the PC's screen glyphs for them.
 std::string cp437_to_utf8(std::string_view cp437);
 
-// Appends the UTF-8 form of one code point.
-void append_utf8(std::string& out, char32_t code_point);
-
 }  // namespace paf_convert

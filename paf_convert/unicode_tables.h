@@ -6,8 +6,6 @@
 
 namespace paf_convert::unicode_tables {
 
-// Code page 437 byte -> Unicode. Bytes 1-31 and 127 are the screen glyphs of the PC.
-extern const std::array<char32_t, 256> kCp437;
 // Windows-1252 bytes 0x80-0x9F -> Unicode (0 where the byte has no character).
 extern const std::array<char32_t, 32> kCp1252High;
 

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
 #include "common/basic_number.h"
 
@@ -59,56 +56,9 @@ void write_rin_field(std::string& text, float rin) {
   std::copy_n(digits.begin(), shown, text.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
-// Name texts already made, by database, the name part of the record (the five pointers and the
-// sex code) and the RIN shown. Every card names its person's parents, spouses and children, so
-// in a long run the same people come back again and again.
-class NameTextCache {
- public:
-  static constexpr std::size_t kKeyLength = paf::individual_offset::kSex + 1;
-  struct Entry {
-    std::uint64_t database = 0;  // 0: empty (databases are numbered from 1)
-    std::uint32_t rin_bits = 0;
-    std::array<unsigned char, kKeyLength> key{};
-    std::array<char, kNameTextLength> text{};
-  };
-
-  Entry& slot(std::uint64_t database, const std::array<unsigned char, kKeyLength>& key,
-              std::uint32_t rin_bits) {
-    std::uint64_t h = database * 0x9E3779B97F4A7C15ull ^ rin_bits;
-    for (unsigned char c : key) h = (h ^ c) * 0x100000001B3ull;
-    return entries_[(h * 0xBF58476D1CE4E5B9ull) >> (64 - kBits)];
-  }
-
- private:
-  static constexpr int kBits = 15;
-  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kBits);
-};
-
-std::string make_name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin);
-
 }  // namespace
 
 std::string name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin) {
-  thread_local NameTextCache cache;
-  std::array<unsigned char, NameTextCache::kKeyLength> key;
-  std::copy_n(person.bytes.begin(), key.size(), key.begin());
-  const std::uint32_t rin_bits = std::bit_cast<std::uint32_t>(rin);
-  NameTextCache::Entry& entry = cache.slot(db.identity(), key, rin_bits);
-  if (entry.database == db.identity() && entry.rin_bits == rin_bits && entry.key == key) {
-    return std::string(entry.text.data(), entry.text.size());
-  }
-  std::string text = make_name_text(db, person, rin);
-  entry.database = db.identity();
-  entry.rin_bits = rin_bits;
-  entry.key = key;
-  std::copy_n(text.begin(), kNameTextLength, entry.text.begin());
-  return text;
-}
-
-namespace {
-
-std::string make_name_text(const paf::Database& db, const paf::IndividualRecord& person,
-                           float rin) {
   JoinedName joined;
   // Each name record's text is copied out before the next fetch.
   if (const std::uint16_t surname = person.surname(); surname != 0) {
@@ -128,8 +78,6 @@ std::string make_name_text(const paf::Database& db, const paf::IndividualRecord&
   if (joined.length > kLastColumn) text[kLastColumn] = joined.chars[kLastColumn];
   return text;
 }
-
-}  // namespace
 
 bool is_unknown_name_text(std::string_view name_text) { return name_text.substr(0, 6) == ",     "; }
 

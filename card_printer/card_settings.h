@@ -7,15 +7,15 @@
 namespace cards {
 
 struct CardSettings {
-  std::string data_path;      // as parsed, DOS form
-  char pause = 'Y';           // "W": wait before each card
-  char form_feed = 'N';       // "F": end a card with a form feed instead of blank lines
-  char alternate = 'Y';       // "G": frames of replacement characters instead of line drawing
-  std::string port = "1";     // "P": printer port character (LPTn)
-  float card_length = 32;     // "L": printed lines per card
-  char autofeed = 'N';        // "A": blank lines before each card
+  std::string data_path;   // as parsed, DOS form
+  char pause = 'Y';        // "W": wait before each card
+  char form_feed = 'N';    // "F": end a card with a form feed instead of blank lines
+  char alternate = 'Y';    // "G": frames of replacement characters instead of line drawing
+  std::string port = "1";  // "P": printer port character (LPTn)
+  float card_length = 32;  // "L": printed lines per card
+  char autofeed = 'N';     // "A": blank lines before each card
   float autofeed_count = 0;
-  float left_offset = 0;      // "O": blanks in front of every card line
+  float left_offset = 0;  // "O": blanks in front of every card line
 };
 
 // The initial replacement characters: comma, comma, apostrophe x3, hyphen, comma, space.

@@ -11,9 +11,9 @@ namespace common {
 
 // Result of reading a number from the front of a text.
 struct NumberPrefix {
-  double value = 0;         // 0 when no number was found
-  std::size_t length = 0;   // characters consumed, leading blanks included; 0 when none
-  bool found = false;       // a number (at least one digit, or a radix prefix) was read
+  double value = 0;        // 0 when no number was found
+  std::size_t length = 0;  // characters consumed, leading blanks included; 0 when none
+  bool found = false;      // a number (at least one digit, or a radix prefix) was read
 };
 
 // Reads the number a text begins with after leading blanks: optional sign, digits, optional

@@ -5,9 +5,7 @@
 namespace common {
 namespace {
 
-void redo(platform::Console& console) {
-  console.screen().print_line(kRedoFromStart);
-}
+void redo(platform::Console& console) { console.screen().print_line(kRedoFromStart); }
 
 std::string trim_blanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');

@@ -3,7 +3,7 @@
 
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libvterm-dev libcairo2-dev fonts-dejavu-core poppler-utils clang \
-            libclang-rt-14-dev time scdoc groff-base man-db
+            libclang-rt-14-dev clang-format time scdoc groff-base man-db
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 

@@ -1,0 +1,116 @@
+// The worked-example cards as a user gets them on paper today: printed by build/zeb (menu
+// entries 1 and 4, the demo's Epson codes 27 15 27 48 and 27 64 sent by the copy commands),
+// then rendered by build/zeb-preview. The PDF has one 6x4 inch page per card and its text is
+// the card lines.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/card_printer/worked_example_family.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Lines without trailing blanks, blank lines left out, one vector per page (pdftotext ends each
+// page with a form feed).
+std::vector<std::vector<std::string>> text_pages(const std::string& text) {
+  std::vector<std::vector<std::string>> pages(1);
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && line[0] == '\f') {
+      pages.emplace_back();
+      line.erase(0, 1);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) pages.back().push_back(line);
+  }
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+std::vector<std::string> trimmed(std::vector<std::string> lines) {
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+class PreviewOfZebOutput : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(testing::TempDir()) / "zeb-preview-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int shell(const std::string& command) {
+    const std::string line = "cd " + quoted(dir_.string()) + " && " + command;
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PreviewOfZebOutput, TheTwoWorkedExampleCardsBecomeTwoPagesWithTheirText) {
+  worked_example::family().write(dir_ / "paf");
+  std::ofstream(dir_ / "ESCGEN.ZEB", std::ios::binary) << "\x1b\x0f\x1b"
+                                                          "0";
+  std::ofstream(dir_ / "RESET.ZEB", std::ios::binary) << "\x1b@";
+  // Keys from a pipe: entry 1 with RIN 12, entry 4 with MRIN 7, quit.
+  ASSERT_EQ(shell("printf '112\\r47\\r0' | ZEB_LPT1=LPT1.PRN " + quoted(ZEB_BINARY) +
+                  " '<paf> WN' > screen.out"),
+            0);
+  const std::string printed = read_file(dir_ / "LPT1.PRN");
+  ASSERT_EQ(printed.substr(0, 4),
+            "\x1b\x0f\x1b"
+            "0");
+  ASSERT_EQ(printed.substr(printed.size() - 2), "\x1b@");
+
+  ASSERT_EQ(shell(quoted(ZEB_PREVIEW_BINARY) + " --pdf cards.pdf LPT1.PRN > preview.out"), 0);
+  ASSERT_EQ(shell(quoted(PDFINFO_PROGRAM) + " -f 1 -l 10 cards.pdf > info.out"), 0);
+  const std::string info = read_file(dir_ / "info.out");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  const std::regex page_size("Page +[0-9]+ size: +432 x 288 pts");
+  EXPECT_EQ(std::distance(std::sregex_iterator(info.begin(), info.end(), page_size),
+                          std::sregex_iterator()),
+            2)
+      << info;
+
+  // The condensed pitch is 7/120 inch = 4.2 points a column.
+  ASSERT_EQ(shell(quoted(PDFTOTEXT_PROGRAM) + " -layout -fixed 4.2 cards.pdf cards.txt"), 0);
+  const auto pages = text_pages(read_file(dir_ / "cards.txt"));
+  ASSERT_EQ(pages.size(), 2u);
+  // Every line starts in the same column of the page: compare without the common margin.
+  auto without_margin = [](std::vector<std::string> lines) {
+    std::size_t margin = std::string::npos;
+    for (const std::string& line : lines) margin = std::min(margin, line.find_first_not_of(' '));
+    for (std::string& line : lines) line.erase(0, margin);
+    return lines;
+  };
+  auto nonblank = [](std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& l) { return l.empty(); });
+    return lines;
+  };
+  EXPECT_EQ(without_margin(pages[0]), nonblank(trimmed(worked_example::individual_card_lines())));
+  EXPECT_EQ(without_margin(pages[1]), nonblank(trimmed(worked_example::marriage_card_lines())));
+}
+
+}  // namespace

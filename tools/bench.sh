@@ -92,3 +92,9 @@ awk -v wall="$wall_s" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$byt
   printf "start-up, demo:       %.2f ms\n", sd / 1e6
   printf "start-up, full size:  %.2f ms; ratio full / demo: %.2f\n", sf / 1e6, sf / sd
 }'
+
+# The micro-benchmarks of the card texts and of the preview (1,000 cards).
+echo
+"$build/tests/card_printer/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
+echo
+"$build/tests/card_preview/preview_benchmark" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'

@@ -1,5 +1,6 @@
 #include "tests/card_preview/card_streams.h"
 
+#include <sstream>
 #include <string_view>
 
 namespace preview_test {
@@ -100,6 +101,22 @@ std::string visible_text(const std::string& line) {
   }
   out.erase(out.find_last_not_of(' ') + 1);
   return out;
+}
+
+std::vector<std::vector<std::string>> pdf_text_pages(const std::string& text) {
+  std::vector<std::vector<std::string>> pages(1);
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && line[0] == '\f') {
+      pages.emplace_back();
+      line.erase(0, 1);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) pages.back().push_back(line);
+  }
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
 }
 
 }  // namespace preview_test

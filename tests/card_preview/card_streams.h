@@ -29,4 +29,8 @@ std::string card_stream(const std::vector<CardLines>& cards, bool form_feeds);
 // removed: the text that a reader of the card sees.
 std::string visible_text(const std::string& line);
 
+// The text lines of each page of pdftotext's output (pages end with a form feed), without
+// their trailing blanks and with blank lines left out.
+std::vector<std::vector<std::string>> pdf_text_pages(const std::string& text);
+
 }  // namespace preview_test

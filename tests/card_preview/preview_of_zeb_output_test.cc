@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/card_preview/card_streams.h"
 #include "tests/card_printer/worked_example_family.h"
 
 namespace {
@@ -27,24 +28,6 @@ std::string read_file(const fs::path& path) {
 }
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-// Lines without trailing blanks, blank lines left out, one vector per page (pdftotext ends each
-// page with a form feed).
-std::vector<std::vector<std::string>> text_pages(const std::string& text) {
-  std::vector<std::vector<std::string>> pages(1);
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && line[0] == '\f') {
-      pages.emplace_back();
-      line.erase(0, 1);
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (!line.empty()) pages.back().push_back(line);
-  }
-  if (pages.back().empty()) pages.pop_back();
-  return pages;
-}
 
 std::vector<std::string> trimmed(std::vector<std::string> lines) {
   for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
@@ -96,7 +79,7 @@ TEST_F(PreviewOfZebOutput, TheTwoWorkedExampleCardsBecomeTwoPagesWithTheirText) 
 
   // The condensed pitch is 7/120 inch = 4.2 points a column.
   ASSERT_EQ(shell(quoted(PDFTOTEXT_PROGRAM) + " -layout -fixed 4.2 cards.pdf cards.txt"), 0);
-  const auto pages = text_pages(read_file(dir_ / "cards.txt"));
+  const auto pages = preview_test::pdf_text_pages(read_file(dir_ / "cards.txt"));
   ASSERT_EQ(pages.size(), 2u);
   // Every line starts in the same column of the page: compare without the common margin.
   auto without_margin = [](std::vector<std::string> lines) {

@@ -66,24 +66,6 @@ class PreviewProgram : public testing::Test {
 const std::vector<CardLines> kTwoCards = {preview_test::individual_card(),
                                           preview_test::alignment_card()};
 
-// The text lines of each page of a PDF, as pdftotext lays them out in columns of the condensed
-// pitch (7/120 inch = 4.2 points); blank lines left out.
-std::vector<std::vector<std::string>> pdf_text_pages(const std::string& text) {
-  std::vector<std::vector<std::string>> pages(1);
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && line[0] == '\f') {
-      pages.emplace_back();
-      line.erase(0, 1);
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (!line.empty()) pages.back().push_back(line);
-  }
-  if (pages.back().empty()) pages.pop_back();
-  return pages;
-}
-
 std::vector<std::string> visible_lines(const CardLines& card, std::size_t indent) {
   std::vector<std::string> out;
   for (const std::string& line : card) {
@@ -142,7 +124,7 @@ TEST_F(PreviewProgram, TwoCardsBecomeTwoPdfPagesOfSixByFourInchesWithTheCardText
 
   const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout -fixed 4.2 cards.pdf -");
   ASSERT_EQ(text.status, 0) << text.err;
-  const auto pages = pdf_text_pages(text.out);
+  const auto pages = preview_test::pdf_text_pages(text.out);
   ASSERT_EQ(pages.size(), 2u) << text.out;
   // The printer's first column stands 0.17 inch from the card edge: three columns of 4.2 points.
   EXPECT_EQ(pages[0], visible_lines(kTwoCards[0], 3));

@@ -7,7 +7,8 @@
 #include "tools/demo_family.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // A directory name that begins with "-" is an option mistyped (--help), not a place to write.
+  if (argc != 2 || argv[1][0] == '-') {
     std::cerr << "usage: make_demo_database DIRECTORY\n";
     return 2;
   }

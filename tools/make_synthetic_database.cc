@@ -7,7 +7,7 @@
 #include "tools/synthetic_database.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
+  if (argc < 2 || argc > 4 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: make_synthetic_database DIR [INDIVIDUALS (<= 65535)] [SEED]\n");
     return 2;
   }

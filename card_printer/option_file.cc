@@ -1,5 +1,8 @@
 #include "card_printer/option_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +69,13 @@ std::string option_file_bytes(std::string_view option_string,
 void write_option_file(const std::filesystem::path& path, std::string_view option_string,
                        std::string_view replacement_characters) {
   const std::string bytes = option_file_bytes(option_string, replacement_characters);
+
+  // A write-protected option file is not replaced behind the user's back; a file that is
+  // replaced keeps its permissions.
+  struct stat old_status {};
+  const bool replacing = ::stat(path.c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode);
+  if (replacing && ::access(path.c_str(), W_OK) != 0) cannot_write(path, std::strerror(errno));
+
   std::filesystem::path temporary = path;
   temporary += ".tmp";
 
@@ -78,6 +88,11 @@ void write_option_file(const std::filesystem::path& path, std::string_view optio
     write_error = errno;
   }
   if (!written) {
+    std::remove(temporary.c_str());
+    cannot_write(path, std::strerror(write_error));
+  }
+  if (replacing && ::chmod(temporary.c_str(), old_status.st_mode & 07777) != 0) {
+    write_error = errno;
     std::remove(temporary.c_str());
     cannot_write(path, std::strerror(write_error));
   }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -102,6 +103,31 @@ TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
     EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
   }
   EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+}
+
+TEST_F(ZebOptionFile, AWriteProtectedFileIsNotReplaced) {
+  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
+  if (access(path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
+  try {
+    cards::write_option_file(path(), "<X> WN", ",,'''-, ");
+    FAIL() << "no stop";
+  } catch (const platform::ErrorStop& stop) {
+    std::string message = stop.what();
+    EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
+  }
+  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
+}
+
+TEST_F(ZebOptionFile, AReplacedFileKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(path(), kept);
+  cards::write_option_file(path(), "<X> WN", ",,'''-, ");
+  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\n,,'''-, \r\n");
+  EXPECT_EQ(fs::status(path()).permissions(), kept);
 }
 
 TEST_F(ZebOptionFile, MissingDirectoryStops) {

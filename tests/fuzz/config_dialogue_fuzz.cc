@@ -22,19 +22,6 @@ namespace {
 using fuzz::check;
 namespace fs = std::filesystem;
 
-const fs::path& scratch_dir() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "zeb-fuzz-dialogue-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fuzz::finding("cannot create a scratch directory");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(scratch_dir(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return dir;
-}
-
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 }  // namespace
@@ -51,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   platform::Console console(keys);
-  const fs::path file = scratch_dir() / "ZEB.CFG";
+  const fs::path file = fuzz::scratch_dir() / "ZEB.CFG";
   std::error_code ignored;
   fs::remove(file, ignored);
 

@@ -3,10 +3,13 @@
 // length the input itself gives. Past the end every read gives zeros or empty texts, so any
 // input, however short, makes a complete set of values.
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -50,6 +53,21 @@ class FuzzInput {
 
 inline void check(bool condition, const char* what) {
   if (!condition) finding(what);
+}
+
+// One scratch directory per process for targets that write files, removed when the process
+// ends.
+inline const std::filesystem::path& scratch_dir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zeb-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) finding("cannot create a scratch directory");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratch_dir(), ignored);
+    });
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
 }
 
 }  // namespace fuzz

@@ -16,20 +16,6 @@ namespace {
 using fuzz::check;
 namespace fs = std::filesystem;
 
-// One scratch directory per process, removed when the process ends.
-const fs::path& scratch_dir() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "zeb-fuzz-cfg-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fuzz::finding("cannot create a scratch directory");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(scratch_dir(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(kept <= bytes.size(), "lines longer than the file");
   check(lines.empty() == bytes.empty(), "an empty file has lines, or a file none");
 
-  const fs::path file = scratch_dir() / "ZEB.CFG";
+  const fs::path file = fuzz::scratch_dir() / "ZEB.CFG";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -62,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(again.has_value() && again->option_string == content->option_string &&
             again->replacement_characters == content->replacement_characters,
         "written option file reads back differently");
-  check(!fs::exists(scratch_dir() / "ZEB.CFG.tmp"), "temporary file left behind");
+  check(!fs::exists(fuzz::scratch_dir() / "ZEB.CFG.tmp"), "temporary file left behind");
   return 0;
 }

@@ -28,19 +28,6 @@ namespace {
 using fuzz::check;
 namespace fs = std::filesystem;
 
-const fs::path& scratch_dir() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "zeb-fuzz-program-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fuzz::finding("cannot create a scratch directory");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(scratch_dir(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return dir;
-}
-
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -73,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string marriages = input.rest();
 
   // A fresh current directory: ZEB.CFG, and the data directory D.
-  const fs::path dir = scratch_dir();
+  const fs::path dir = fuzz::scratch_dir();
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path(), ignored);
   fs::create_directory(dir / "D");

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "basic/basic_number.h"
+#include "basic/questions.h"
 #include "card_printer/option_file.h"
-#include "common/basic_number.h"
-#include "common/questions.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 constexpr std::string_view kYesNo = "YyNn";
@@ -27,15 +27,15 @@ std::string printable_bytes() {
 }
 
 std::string last_two(float value) {
-  std::string text = common::number_text(value);
+  std::string text = basic::number_text(value);
   return text.size() <= 2 ? text : text.substr(text.size() - 2);
 }
 
-char ask_letter(platform::Console& console, std::string_view text, std::string_view accepted) {
-  return common::ask_key(console, text, accepted)[0];
+char ask_letter(dos::Console& console, std::string_view text, std::string_view accepted) {
+  return basic::ask_key(console, text, accepted)[0];
 }
 
-std::string ask_replacement_characters(platform::Console& console) {
+std::string ask_replacement_characters(dos::Console& console) {
   struct Question {
     unsigned char shown;
     std::string_view rest;
@@ -47,10 +47,10 @@ std::string ask_replacement_characters(platform::Console& console) {
       {194, " with (Suggest a comma)? "},
   };
   static const std::string kAccepted = printable_bytes();
-  platform::Screen& screen = console.screen();
+  dos::Screen& screen = console.screen();
   std::string characters;
   auto ask = [&](const std::string& text) {
-    characters += common::ask_key(console, text, kAccepted);
+    characters += basic::ask_key(console, text, kAccepted);
     screen.next_zone();
   };
   for (const Question& q : kQuestions) {
@@ -63,12 +63,12 @@ std::string ask_replacement_characters(platform::Console& console) {
 
 }  // namespace
 
-DialogueAnswers ask_configuration(platform::Console& console) {
-  platform::Screen& screen = console.screen();
+DialogueAnswers ask_configuration(dos::Console& console) {
+  dos::Screen& screen = console.screen();
   DialogueAnswers a;
 
   a.data_path =
-      common::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ");
+      basic::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ");
   screen.new_line();
 
   a.pause = ask_letter(console, "Do you want to pause between cards? ", kYesNo);
@@ -95,22 +95,22 @@ DialogueAnswers ask_configuration(platform::Console& console) {
   screen.new_line();
 
   screen.print_line("How many lines are their on a card?  (a 4X6 card printing at 8 lines per");
-  a.card_length = common::ask_number(console, "inch is 32).  ", whole_in_range(1, 99));
+  a.card_length = basic::ask_number(console, "inch is 32).  ", whole_in_range(1, 99));
   screen.new_line();
 
   a.autofeed = ask_letter(console, "Do you want single feed cards to autoload? ", kYesNo);
   screen.new_line();
   if (is_yes(a.autofeed)) {
     screen.new_line();
-    a.autofeed_count = common::ask_number(
+    a.autofeed_count = basic::ask_number(
         console, "How many carriage returns do you wish to issue to bring the card to TOF",
         whole_in_range(0, 99));
   }
 
   screen.new_line();
-  float column = common::ask_number(
-      console, "What column do you wish to start printing in (1 is first column)",
-      whole_in_range(1, 100));
+  float column =
+      basic::ask_number(console, "What column do you wish to start printing in (1 is first column)",
+                        whole_in_range(1, 100));
   a.left_offset = column - 1;
   return a;
 }
@@ -135,7 +135,7 @@ std::string build_option_string(const DialogueAnswers& a) {
   return s;
 }
 
-std::string run_config_dialogue(platform::Console& console, CardSettings& settings,
+std::string run_config_dialogue(dos::Console& console, CardSettings& settings,
                                 std::string& replacement_characters,
                                 const std::filesystem::path& option_file) {
   DialogueAnswers a = ask_configuration(console);
@@ -155,4 +155,4 @@ std::string run_config_dialogue(platform::Console& console, CardSettings& settin
   return option_string;
 }
 
-}  // namespace cards
+}  // namespace card_printer

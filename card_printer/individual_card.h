@@ -1,10 +1,10 @@
 #pragma once
 #include "card_printer/card_output.h"
 
-namespace cards {
+namespace card_printer {
 
 // Prints the individual card of `person`, fetched for the typed or listed `rin`, with its
 // continuation cards.
 void print_individual_card(CardEnvironment& env, float rin, const paf::IndividualRecord& person);
 
-}  // namespace cards
+}  // namespace card_printer

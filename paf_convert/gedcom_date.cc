@@ -8,7 +8,7 @@
 namespace paf_convert {
 namespace {
 
-using paf_builder::Qualifier;
+using paf::Qualifier;
 
 constexpr int kLargestYear = 4095;
 
@@ -54,7 +54,7 @@ struct Calendar {
 
 // A date of the form [calendar] [[day] month] year [B.C.], plus the forms without a year.
 struct PlainDate {
-  paf_builder::Date date;
+  paf::Date date;
   std::vector<DateLoss> losses;
   bool ok = false;
 };
@@ -203,7 +203,7 @@ ConvertedDate finish(const PlainDate& plain, Qualifier qualifier, std::vector<Da
     out.losses.push_back(DateLoss::kUnreadable);
     return out;
   }
-  const paf_builder::Date& d = plain.date;
+  const paf::Date& d = plain.date;
   out.stored = d.year != 0 || d.month != 0 || d.day != 0;
   if (out.stored) {
     out.date = d;
@@ -311,7 +311,7 @@ std::string gedcom_date_value(const paf::PackedDate& packed) {
 
 paf::PackedDate pack_stored_date(const ConvertedDate& converted) {
   if (!converted.stored) return paf::PackedDate{};
-  return paf_builder::pack_date(converted.date);
+  return paf::pack_date(converted.date);
 }
 
 const char* date_loss_description(DateLoss loss) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/card_preview/card_streams.h"
-#include "tests/card_printer/worked_example_family.h"
+#include "tests/support/worked_example_family.h"
 
 namespace {
 

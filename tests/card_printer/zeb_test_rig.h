@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "card_printer/zeb_program.h"
-#include "platform/console.h"
+#include "dos/console.h"
 #include "platform/printer.h"
 
 namespace zeb_test {
@@ -47,11 +47,11 @@ inline std::string read_bytes(const std::filesystem::path& path) {
 
 struct ZebRig {
   TempDir dir;
-  platform::ScriptedKeys keys;
-  platform::Console console{keys};
+  dos::ScriptedKeys keys;
+  dos::Console console{keys};
   platform::RecordingPrinter printer;
   std::vector<std::string> opened_devices;  // names of the devices the program opened
-  cards::ZebEnvironment env;
+  card_printer::ZebEnvironment env;
 
   ZebRig() {
     env.current_dir = dir.path();
@@ -69,7 +69,9 @@ struct ZebRig {
   }
   std::string file(const std::string& name) const { return read_bytes(dir.path() / name); }
 
-  int run(const std::string& command_line) { return cards::run_zeb(command_line, console, env); }
+  int run(const std::string& command_line) {
+    return card_printer::run_zeb(command_line, console, env);
+  }
 
   std::string row(int r) const { return console.screen().row_text_trimmed(r); }
 };

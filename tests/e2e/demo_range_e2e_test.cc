@@ -14,7 +14,7 @@
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "card_printer/options.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 #include "tools/demo_family.h"
 
 namespace e2e {
@@ -32,7 +32,7 @@ class DemoRange : public testing::Test {
     std::string pattern = (fs::temp_directory_path() / "zeb-range-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    paf_builder::DatabaseBuilder builder;
+    paf::DatabaseBuilder builder;
     demo::build_demo_family(builder);
     builder.write(dir_ / "data");
     db_ = builder.database();
@@ -49,19 +49,19 @@ class DemoRange : public testing::Test {
   // The bytes the card functions print for RINs (or MRINs) first..last, answering every
   // overflow prompt with the next of `answers` (C when they run out).
   std::string expected(bool marriages, int first, int last, std::string answers) {
-    const cards::CardSettings settings = cards::parse_option_string(kOptions);
-    const cards::BoxCharacters box = cards::choose_box_characters(settings, "");
-    platform::ScriptedKeys keys;
+    const card_printer::CardSettings settings = card_printer::parse_option_string(kOptions);
+    const card_printer::BoxCharacters box = card_printer::choose_box_characters(settings, "");
+    dos::ScriptedKeys keys;
     answers += std::string(200, 'C');
     keys.type(answers);
-    platform::Console console(keys);
+    dos::Console console(keys);
     platform::RecordingPrinter printer;
-    cards::CardEnvironment env{settings, box, db_, printer, console};
+    card_printer::CardEnvironment env{settings, box, db_, printer, console};
     for (int n = first; n <= last; ++n) {
       if (marriages) {
-        cards::print_marriage_card(env, static_cast<float>(n), db_.marriage(n));
+        card_printer::print_marriage_card(env, static_cast<float>(n), db_.marriage(n));
       } else {
-        cards::print_individual_card(env, static_cast<float>(n), db_.individual(n));
+        card_printer::print_individual_card(env, static_cast<float>(n), db_.individual(n));
       }
     }
     return printer.bytes();

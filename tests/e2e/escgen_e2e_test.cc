@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 namespace {

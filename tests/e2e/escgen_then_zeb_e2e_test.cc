@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/card_printer/worked_example_family.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/worked_example_family.h"
 
 namespace e2e {
 namespace {

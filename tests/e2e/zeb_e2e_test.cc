@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/card_printer/worked_example_family.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/worked_example_family.h"
 
 namespace e2e {
 namespace {
@@ -583,10 +583,10 @@ TEST_F(Zeb, RecordNumberBelowOneIsAskedAgain) {
 }
 
 TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
-  paf_builder::DatabaseBuilder builder = worked_example::family();
+  paf::DatabaseBuilder builder = worked_example::family();
   std::vector<std::uint16_t> children;
   for (std::uint16_t rin = 40; rin < 52; ++rin) {
-    builder.person(rin, paf_builder::Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
+    builder.person(rin, paf::Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
     children.push_back(rin);
   }
   builder.marriage(8, worked_example::kPeterRin, worked_example::kJaneRin, {}, children);

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "platform/console.h"
+#include "dos/console.h"
 #include "platform/error_stop.h"
 
 namespace escape_codes {
@@ -36,9 +36,9 @@ class EscgenRun : public testing::Test {
 
   // Runs the program on the typed text; the status, or -1 after an error stop.
   int run(std::string_view typed) {
-    keys_ = platform::ScriptedKeys();
+    keys_ = dos::ScriptedKeys();
     keys_.type(typed);
-    console_ = std::make_unique<platform::Console>(keys_);
+    console_ = std::make_unique<dos::Console>(keys_);
     try {
       return run_escgen(*console_, dir_);
     } catch (const platform::ErrorStop& stop) {
@@ -47,7 +47,7 @@ class EscgenRun : public testing::Test {
     }
   }
 
-  const platform::Screen& screen() const { return console_->screen(); }
+  const dos::Screen& screen() const { return console_->screen(); }
 
   void write_file(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -66,8 +66,8 @@ class EscgenRun : public testing::Test {
   }
 
   fs::path dir_;
-  platform::ScriptedKeys keys_;
-  std::unique_ptr<platform::Console> console_;
+  dos::ScriptedKeys keys_;
+  std::unique_ptr<dos::Console> console_;
   std::string stop_message_;
 };
 
@@ -119,8 +119,8 @@ TEST_F(EscgenRun, ShowsTheExplanationAndBothPromptsInYellowOnBlue) {
   EXPECT_EQ(screen().column(), 1);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      ASSERT_EQ(screen().cell(row, column).foreground, platform::kYellow) << row << "," << column;
-      ASSERT_EQ(screen().cell(row, column).background, platform::kBlue) << row << "," << column;
+      ASSERT_EQ(screen().cell(row, column).foreground, dos::kYellow) << row << "," << column;
+      ASSERT_EQ(screen().cell(row, column).background, dos::kBlue) << row << "," << column;
     }
   }
 }
@@ -185,10 +185,10 @@ TEST_F(EscgenRun, ReplacesExistingFilesUnderTheirOwnLetterCase) {
 
 TEST_F(EscgenRun, EndOfInputDuringAnAnswerWritesNothing) {
   write_file("escgen.zeb", "old setup");
-  keys_ = platform::ScriptedKeys();
+  keys_ = dos::ScriptedKeys();
   keys_.type("27 15\r27 6");
-  console_ = std::make_unique<platform::Console>(keys_);
-  EXPECT_THROW(run_escgen(*console_, dir_), platform::EndOfInput);
+  console_ = std::make_unique<dos::Console>(keys_);
+  EXPECT_THROW(run_escgen(*console_, dir_), dos::EndOfInput);
   EXPECT_EQ(read_file("escgen.zeb"), "old setup");
   EXPECT_EQ(files(), (std::set<std::string>{"escgen.zeb"}));
 }

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/error_stop.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {

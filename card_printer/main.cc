@@ -7,8 +7,10 @@
 #include "card_printer/zeb_program.h"
 #include "platform/printer.h"
 #include "platform/terminal_program.h"
+#include "platform/files.h"
 
 int main(int argc, char** argv) {
+  platform::make_standard_descriptors_valid();
   // DOS hands the program one command line: the arguments joined by single blanks.
   std::string command_line;
   for (int i = 1; i < argc; ++i) {

@@ -7,6 +7,7 @@
 #include "card_printer/options.h"
 #include "card_printer/screens.h"
 #include "paf/records.h"
+#include "platform/code_file_names.h"
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
@@ -45,7 +46,7 @@ void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
   screen.clear();
   screen.locate(12, 13);
   screen.print("Printer must be turned on for the program to continue.");
-  platform::copy_file_to_printer("ESCGEN.ZEB", current_dir, printer, screen);
+  platform::copy_file_to_printer(platform::kSetupCodeFile, current_dir, printer, screen);
   screen.clear();
 }
 

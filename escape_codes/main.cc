@@ -3,8 +3,10 @@
 
 #include "escape_codes/escgen_program.h"
 #include "platform/terminal_program.h"
+#include "platform/files.h"
 
 int main() {
+  platform::make_standard_descriptors_valid();
   return platform::run_terminal_program(
       [](dos::Console& console) { return escape_codes::run_escgen(console, "."); });
 }

@@ -1,11 +1,7 @@
 #include "paf_convert/paf_gedcom_command.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/database_files.h"
@@ -13,13 +9,14 @@
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/name_index.h"
+#include "platform/files.h"
 
 namespace paf_convert {
 namespace {
 
 constexpr const char* kUsage =
     "usage: paf-gedcom import FILE.ged DIR [--force]\n"
-    "       paf-gedcom export DIR FILE.ged\n"
+    "       paf-gedcom export DIR FILE.ged [--force]\n"
     "       paf-gedcom index DIR [--sort name|rin]\n";
 
 struct UsageError : std::runtime_error {
@@ -30,12 +27,11 @@ std::string read_input_file(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     throw ConversionError("cannot read " + path + ": it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ConversionError("cannot read " + path + ": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw ConversionError("cannot read " + path);
-  return bytes.str();
+  try {
+    return platform::read_whole_file(path, platform::kNoSizeLimit);
+  } catch (const platform::FileError& error) {
+    throw ConversionError("cannot read " + path + ": " + error.reason());
+  }
 }
 
 int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -69,17 +65,34 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int export_command(const std::vector<std::string>& args, std::ostream& out) {
-  if (args.size() != 2) throw UsageError("export needs a database directory and a GEDCOM file");
-  const paf::Database db = read_database(args[0]);
-  const ExportResult result = export_gedcom(db, today_as_gedcom_date());
-  if (args[1] == "-") {
-    out << result.gedcom;
+  std::vector<std::string> positional;
+  bool force = false;
+  for (const std::string& a : args) {
+    if (a == "--force") {
+      force = true;
+    } else if (a.rfind("--", 0) == 0) {
+      throw UsageError("unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2)
+    throw UsageError("export needs a database directory and a GEDCOM file");
+  const std::string& dir = positional[0];
+  const std::string& file = positional[1];
+  const paf::Database db = read_database(dir);
+  const std::string date = today_as_gedcom_date();
+  if (file == "-") {
+    export_gedcom(db, date, [&out](std::string_view text) { out << text; });
     out.flush();
     if (!out) throw ConversionError("cannot write the standard output");
     return 0;
   }
-  write_file_atomically(args[1], result.gedcom);
-  out << "Exported " << args[0] << " into " << args[1] << '\n';
+  ExportResult result;
+  write_output_file(file, force, [&](platform::FileSink& sink) {
+    result = export_gedcom(db, date, [&sink](std::string_view text) { sink.write(text); });
+  });
+  out << "Exported " << dir << " into " << file << '\n';
   out << "  individuals: " << result.individuals << '\n';
   out << "  families:    " << result.families << '\n';
   print_report(out, result.report);

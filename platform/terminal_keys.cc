@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/terminal_program.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 
@@ -41,11 +41,8 @@ void TerminalKeys::restore() {
 bool TerminalKeys::wait_readable(int timeout_ms) {
   // The signals are blocked while the flag is checked and unblocked only inside ppoll, so a
   // signal that arrives just before the wait still ends it.
-  sigset_t blocked, previous;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGHUP);
+  const sigset_t blocked = interrupt_signals();
+  sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &blocked, &previous);
   if (interrupt_requested()) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

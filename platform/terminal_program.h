@@ -13,21 +13,10 @@
 #include <functional>
 
 #include "dos/console.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 
 int run_terminal_program(const std::function<int(dos::Console&)>& body);
-
-// True once SIGINT, SIGTERM or SIGHUP arrived. Long loops that never wait for a key (printing
-// a range without pauses) call check_interrupt() so that Ctrl-C stops them at once.
-bool interrupt_requested();
-// Throws Interrupted when a signal has arrived.
-void check_interrupt();
-
-struct Interrupted : std::runtime_error {
-  explicit Interrupted(int signal_number)
-      : std::runtime_error("interrupted"), signal(signal_number) {}
-  int signal;
-};
 
 }  // namespace platform

@@ -133,7 +133,8 @@ class Menu {
 
   int quit() {
     dos::Screen& screen = env_.console.screen();
-    platform::copy_file_to_printer(platform::kResetCodeFileAsCopied, current_dir_, env_.printer, screen);
+    platform::copy_file_to_printer(platform::kResetCodeFileAsCopied, current_dir_, env_.printer,
+                                   screen);
     screen.clear();
     return 0;
   }

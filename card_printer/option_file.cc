@@ -65,8 +65,7 @@ void write_option_file(const std::filesystem::path& path, std::string_view optio
   options.replace_existing = true;
   options.refuse_write_protected = true;
   try {
-    platform::replace_file(path, option_file_bytes(option_string, replacement_characters),
-                           options);
+    platform::replace_file(path, option_file_bytes(option_string, replacement_characters), options);
   } catch (const platform::FileError& error) {
     cannot_write(path, error.reason());
   }

@@ -16,8 +16,7 @@ void write_code_file(const std::filesystem::path& dir, std::string_view name,
   try {
     platform::replace_file(target, bytes, options);
   } catch (const platform::FileError& error) {
-    throw platform::ErrorStop("Cannot write " + target.filename().string() + ": " +
-                              error.reason());
+    throw platform::ErrorStop("Cannot write " + target.filename().string() + ": " + error.reason());
   }
 }
 

@@ -2,8 +2,8 @@
 // ESCGEN.ZEB and RESET.ZEB in the current directory.
 
 #include "escape_codes/escgen_program.h"
-#include "platform/terminal_program.h"
 #include "platform/files.h"
+#include "platform/terminal_program.h"
 
 int main() {
   platform::make_standard_descriptors_valid();

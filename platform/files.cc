@@ -177,8 +177,8 @@ std::string read_whole_descriptor(int fd, const fs::path& name, std::size_t size
     if (n < 0) fail(FileStep::kRead, name, errno);
     if (n == 0) return bytes;
     if (static_cast<std::size_t>(n) > size_limit - bytes.size()) {
-      throw FileError(FileStep::kRead, name,
-                      "larger than " + std::to_string(size_limit) + " bytes", EFBIG);
+      throw FileError(FileStep::kRead, name, "larger than " + std::to_string(size_limit) + " bytes",
+                      EFBIG);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -239,7 +239,8 @@ void replace_file(const fs::path& target, const std::function<void(FileSink&)>& 
 }
 
 void replace_file(const fs::path& target, std::string_view bytes, const ReplaceOptions& options) {
-  replace_file(target, [bytes](FileSink& sink) { sink.write(bytes); }, options);
+  replace_file(
+      target, [bytes](FileSink& sink) { sink.write(bytes); }, options);
 }
 
 void replace_files_together(const fs::path& dir, const std::vector<NamedContent>& files) {
@@ -269,10 +270,10 @@ void replace_files_together(const fs::path& dir, const std::vector<NamedContent>
 
   // Where each file goes, and whether an old one is there.
   struct Entry {
-    fs::path target;         // dir / name
+    fs::path target;          // dir / name
     fs::path other_spelling;  // an old file of the name in another letter case, removed after
-    fs::path fresh;          // the new content, in the staging directory
-    fs::path old;            // the old content, kept there
+    fs::path fresh;           // the new content, in the staging directory
+    fs::path old;             // the old content, kept there
     bool had_old = false;
     mode_t mode = 0;
     bool replaced = false;

@@ -22,7 +22,7 @@ class InterruptHandlers {
 
  private:
   static constexpr std::size_t kSignals = 3;
-  struct sigaction previous_[kSignals]{};
+  struct sigaction previous_[kSignals] {};
   struct sigaction previous_pipe_ {};
 };
 

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -15,8 +16,6 @@
 #include <future>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/failing_writes.h"
 #include "tests/support/temp_dir.h"
@@ -105,8 +104,7 @@ TEST_F(Files, AnExistingFileIsReplacedOnlyWhenAllowedAndKeepsItsMode) {
 
   platform::replace_file(path("old"), "new", allowing_replace());
   EXPECT_EQ(dir_.read("old"), "new");
-  EXPECT_EQ(fs::status(path("old")).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(path("old")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(names(), std::set<std::string>{"old"});
 }
 
@@ -191,8 +189,7 @@ TEST_F(Files, ASetReplacesItsFilesAndLeavesTheRestOfTheDirectory) {
   EXPECT_EQ(dir_.read("db/c"), "3");
   EXPECT_EQ(dir_.read("db/mine"), "mine");
   EXPECT_FALSE(fs::exists(path("db/A")));
-  EXPECT_EQ(fs::status(path("db/b")).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(path("db/b")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(path("db")), {}), 4);
 }
 
@@ -201,8 +198,9 @@ TEST_F(Files, ASetIsReplacedWholeOrNotAtAll) {
   dir_.write("db/a", "old a");
   dir_.write("db/b", "old b");
   dir_.write("db/c/inside", "a directory where a file should be");
-  const FileError e = error_of(
-      [&] { platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}}); });
+  const FileError e = error_of([&] {
+    platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  });
   EXPECT_EQ(e.step(), FileStep::kReplace);
   EXPECT_EQ(e.path(), path("db/c"));
   EXPECT_EQ(dir_.read("db/a"), "old a");
@@ -222,8 +220,9 @@ TEST_F(Files, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
     fs::path file;
     ~Unprotect() { std::system(("chattr -i " + file.string()).c_str()); }
   } unprotect{path("db/c")};
-  const FileError e = error_of(
-      [&] { platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}}); });
+  const FileError e = error_of([&] {
+    platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  });
   EXPECT_EQ(e.step(), FileStep::kReplace);
   EXPECT_EQ(dir_.read("db/a"), "old a");
   EXPECT_EQ(dir_.read("db/b"), "old b");

@@ -39,7 +39,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 struct Outcome {
-  int status = -1;  // the exit status, or 128 + signal
+  int status = -1;     // the exit status, or 128 + signal
   std::string output;  // standard output and error together
 };
 
@@ -52,7 +52,7 @@ struct RunOptions {
 
 // Runs a program to its end without a terminal.
 Outcome run(const std::string& program, const std::vector<std::string>& arguments,
-        const RunOptions& options) {
+            const RunOptions& options) {
   const fs::path output = options.directory / ".run-output";
   int input[2];
   if (pipe(input) != 0) return {};
@@ -248,8 +248,8 @@ TEST_F(FilesE2e, ACodeFileThatNeverEndsStops) {
 
 TEST_F(FilesE2e, APrinterCommandThatIsNotInstalledIsReportedAtTheStart) {
   auto s = zeb({"<paf> WN"}, "|nolp -d cards -o raw");
-  EXPECT_TRUE(
-      s->wait_for_text("Cannot start printer LPT1 (|nolp -d cards -o raw): nolp: command not found"))
+  EXPECT_TRUE(s->wait_for_text(
+      "Cannot start printer LPT1 (|nolp -d cards -o raw): nolp: command not found"))
       << s->screen_dump();
   s->type(" ");
   EXPECT_TRUE(s->wait_for_exit_code(1));

@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -126,10 +125,19 @@ class FilesE2e : public testing::Test {
 TEST_F(FilesE2e, ExportWritesIntoAFifoAndADeviceAndReportsAFullOne) {
   const fs::path fifo = dir_ / "reader.ged";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  auto reader = std::async(std::launch::async, [&] { return read_file(fifo); });
+  // The reader's end is open before the export (a small GEDCOM fits in the pipe), and a
+  // writer of the test's own keeps it from seeing the end before the export has written.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  const int keep_open = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(reader, 0);
   const Outcome to_fifo = paf_gedcom({"export", "paf", fifo.string()});
+  close(keep_open);
+  fcntl(reader, F_SETFL, 0);
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+  close(reader);
   EXPECT_EQ(to_fifo.status, 0) << to_fifo.output;
-  const std::string got = reader.get();
   EXPECT_EQ(got.rfind("0 HEAD\n", 0), 0u) << got.substr(0, 80);
   EXPECT_NE(got.find("0 TRLR\n"), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(fifo));

@@ -68,9 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Terminal terminal(fd);
     while (!input.empty()) {
       switch (input.byte() % 10) {
-        case 0: screen.print(input.short_text()); break;
-        case 1: screen.print_line(); break;
-        case 2: screen.new_line(); break;
+        case 0:
+          screen.print(input.short_text());
+          break;
+        case 1:
+          screen.print_line();
+          break;
+        case 2:
+          screen.new_line();
+          break;
         case 3: {
           const int row = input.byte();
           screen.locate(row, input.byte());
@@ -81,11 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           screen.set_colors(foreground, input.byte() % 8);
           break;
         }
-        case 5: screen.clear(); break;
-        case 6: screen.tab_to(input.byte()); break;
-        case 7: screen.next_zone(); break;
-        case 8: screen.beep(); break;
-        default: terminal.draw(screen); break;
+        case 5:
+          screen.clear();
+          break;
+        case 6:
+          screen.tab_to(input.byte());
+          break;
+        case 7:
+          screen.next_zone();
+          break;
+        case 8:
+          screen.beep();
+          break;
+        default:
+          terminal.draw(screen);
+          break;
       }
     }
     terminal.finish(screen);

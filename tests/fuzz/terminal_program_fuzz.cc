@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     card_printer::ZebEnvironment env;
     env.current_dir = dir;
-    env.open_printer = [&printer](const platform::PrinterDevice& device)
-        -> platform::PrinterChannel& {
+    env.open_printer =
+        [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
       printer = platform::open_printer(device);
       return *printer;
     };

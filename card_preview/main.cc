@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -23,26 +20,15 @@ struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string read_all(std::FILE* file, const std::string& name) {
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  if (std::ferror(file)) throw InputError("cannot read " + name + ": " + std::strerror(errno));
-  return bytes;
-}
-
 std::string read_input(const std::optional<std::string>& path) {
-  if (!path) return read_all(stdin, "standard input");
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (!file) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
   try {
-    std::string bytes = read_all(file, *path);
-    std::fclose(file);
-    return bytes;
-  } catch (...) {
-    std::fclose(file);
-    throw;
+    if (!path) {
+      return platform::read_whole_descriptor(STDIN_FILENO, "standard input",
+                                             platform::kNoSizeLimit);
+    }
+    return platform::read_whole_file(*path, platform::kNoSizeLimit);
+  } catch (const platform::FileError& error) {
+    throw InputError("cannot read " + error.path().string() + ": " + error.reason());
   }
 }
 

@@ -1,7 +1,9 @@
 // The terminal drawing: arbitrary changes to the screen model (prints of any bytes, cursor
 // moves, colours, clears, tabs, zones, bells), drawn after some of them, then finished. The
 // bytes the terminal was sent, shown by a real terminal emulator (libvterm), must show the
-// model's last screen: every cell's character.
+// model's last screen: every cell's character. The finish (which moves the cursor below the
+// last text, where the shell's prompt goes, and may scroll the terminal) is run too, but not
+// compared.
 //
 // Input layout: operation bytes, each with the arguments it reads:
 //   0 print (one-byte length, bytes)  1 print_line  2 new_line  3 locate (row, column)
@@ -64,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::FuzzInput input(data, size);
   dos::Screen screen;
+  off_t drawn = 0;
   {
     platform::Terminal terminal(fd);
     while (!input.empty()) {
@@ -104,10 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
       }
     }
+    terminal.draw(screen);
+    drawn = lseek(fd, 0, SEEK_END);
     terminal.finish(screen);
   }
 
-  std::string output(static_cast<std::size_t>(lseek(fd, 0, SEEK_END)), '\0');
+  std::string output(static_cast<std::size_t>(drawn), '\0');
   if (pread(fd, output.data(), output.size(), 0) != static_cast<ssize_t>(output.size())) {
     fuzz::finding("cannot read the terminal output back");
   }

@@ -6,6 +6,7 @@
 
 #include "card_printer/zeb_program.h"
 #include "platform/printer.h"
+#include "platform/printer_after_screen.h"
 #include "platform/terminal_program.h"
 
 int main(int argc, char** argv) {
@@ -18,15 +19,17 @@ int main(int argc, char** argv) {
 
   // Declared out here so the printer outlives the console's last before-wait flush.
   std::unique_ptr<platform::PrinterChannel> printer;
-  return platform::run_terminal_program([&](dos::Console& console) {
+  return platform::run_terminal_program("zeb", [&](dos::Console& console) {
     console.add_before_wait([&printer] {
       if (printer) printer->flush();
     });
     card_printer::ZebEnvironment env;
     env.current_dir = std::filesystem::current_path();
     env.open_printer =
-        [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
-      printer = platform::open_printer(device);
+        [&printer, &console](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
+      // The screen is drawn before any write that may block on a slow printer.
+      printer = std::make_unique<platform::PrinterAfterScreen>(platform::open_printer(device),
+                                                               [&console] { console.show(); });
       return *printer;
     };
     int status = card_printer::run_zeb(command_line, console, env);

@@ -6,5 +6,5 @@
 
 int main() {
   return platform::run_terminal_program(
-      [](dos::Console& console) { return escape_codes::run_escgen(console, "."); });
+      "escgen", [](dos::Console& console) { return escape_codes::run_escgen(console, "."); });
 }

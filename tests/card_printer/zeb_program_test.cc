@@ -218,6 +218,9 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
             "0");
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b@");
   EXPECT_NE(bytes.find("H\x94GLUND"), std::string::npos);  // the card of RIN 1
+  // Its children stand oldest first, as the demo GEDCOM lists them: Karl (1845), Greta (1848).
+  ASSERT_NE(bytes.find("Karl Anders"), std::string::npos);
+  EXPECT_LT(bytes.find("Karl Anders"), bytes.find("Greta"));
   // The screen is left cleared in the program's colours.
   for (int r = 1; r <= dos::kScreenRows; ++r) EXPECT_EQ(rig.row(r), "");
   EXPECT_EQ(rig.console.screen().cell(1, 1).background, dos::kBlue);

@@ -132,8 +132,8 @@ TEST_F(Terminal, EveryResizeRedrawsTheWholeScreen) {
   std::size_t before = s->output().size();
   s->resize(30, 100);
   ASSERT_TRUE(s->wait_for_text_at(1, 1, "Enter RIN to print? 12"));
-  ASSERT_TRUE(s->wait_until([&] { return s->output().find("\x1b[2J", before) != std::string::npos; },
-                            "a full redraw"));
+  ASSERT_TRUE(s->wait_until(
+      [&] { return s->output().find("\x1b[2J", before) != std::string::npos; }, "a full redraw"));
   EXPECT_TRUE(s->wait_for_cursor(1, 23));
 
   // Smaller: the notice; large enough again: the screen as it was.
@@ -169,8 +169,9 @@ TEST_F(Terminal, ScreenToAFileGetsNoNotice) {
   options.columns = 60;
   options.environment["ZEB_LPT1"] = (dir_ / "lpt1.out").string();
   PtySession s("/bin/sh", options);
-  ASSERT_TRUE(s.wait_until([&] { return read_file("screen.log").find("0  Quit") != std::string::npos; },
-                           "the menu in screen.log"));
+  ASSERT_TRUE(
+      s.wait_until([&] { return read_file("screen.log").find("0  Quit") != std::string::npos; },
+                   "the menu in screen.log"));
   s.type("0");
   ASSERT_TRUE(s.wait_for_exit_code(0));
   EXPECT_EQ(read_file("screen.log").find("needs a terminal"), std::string::npos);
@@ -232,8 +233,8 @@ TEST_F(Terminal, OverflowAnswerShowsWhileASlowPrinterHasNotTakenTheCard) {
   // the c), before the program goes on to the continuation card and the menu that replaces
   // the screen. The terminal is read as bytes: the menu may follow in the same moment.
   const std::regex echo("\x1b\\[1;39H(\x1b\\[[0-9;]*m)?c");
-  ASSERT_TRUE(s->wait_until(
-      [&] { return std::regex_search(s->output().substr(before), echo); }, "the echoed c"));
+  ASSERT_TRUE(s->wait_until([&] { return std::regex_search(s->output().substr(before), echo); },
+                            "the echoed c"));
   EXPECT_EQ(read_file("spooled.prn").find("Page: 2"), std::string::npos)
       << "the printer took the card before the echo was drawn";
   ASSERT_TRUE(at_menu(*s));
@@ -275,8 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"zeb_help", ZEB_BINARY, "--help",
                  "Usage: zeb [\"<PATH> [W{Y/N}] [F{Y/N}] [G{Y/N}] [P{1/2}] [L##] [{AN/A##}] "
                  "[O##]\"]"},
-        InfoCase{"zeb_version", ZEB_BINARY, "--version",
-                 "zeb (KIN-TOOLS index cards) " + kVersion},
+        InfoCase{"zeb_version", ZEB_BINARY, "--version", "zeb (KIN-TOOLS index cards) " + kVersion},
         InfoCase{"escgen_help", ESCGEN_BINARY, "--help", "Usage: escgen"},
         InfoCase{"escgen_version", ESCGEN_BINARY, "--version",
                  "escgen (KIN-TOOLS index cards) " + kVersion},

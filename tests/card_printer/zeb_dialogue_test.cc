@@ -7,6 +7,7 @@
 #include "card_printer/option_file.h"
 #include "dos/console.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class ZebDialogue : public testing::Test {
     keys.type(alternate);
   }
 
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   dos::Console console{keys};
 };
 
@@ -142,7 +143,7 @@ TEST_F(ZebDialogue, NumbersOutsideTheirRangeAreAskedAgain) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.card_length + "|" + c.autofeed_count + "|" + c.column);
-    dos::ScriptedKeys case_keys;
+    test_support::ScriptedKeys case_keys;
     dos::Console case_console{case_keys};
     case_keys.type("p\ryNn1");
     case_keys.type(c.card_length);
@@ -242,7 +243,7 @@ TEST(ZebOptionString, NumbersKeepTheLastTwoCharactersOfTheirText) {
 
 TEST(ZebConfigDialogueRun, FillsSettingsAndWritesTheOptionFile) {
   zeb_test::TempDir dir;
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   dos::Console console{keys};
   keys.type("c:\\paf\\data\ryNn132\rY16\r1\r");
   card_printer::CardSettings settings;
@@ -255,7 +256,7 @@ TEST(ZebConfigDialogueRun, FillsSettingsAndWritesTheOptionFile) {
   EXPECT_EQ(settings.pause, 'y');
   EXPECT_EQ(settings.port, "1");
   EXPECT_EQ(settings.autofeed_count, 16);
-  EXPECT_EQ(zeb_test::read_bytes(dir.path() / "ZEB.CFG"),
+  EXPECT_EQ(zeb_test::read_file(dir.path() / "ZEB.CFG"),
             "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
 }
 

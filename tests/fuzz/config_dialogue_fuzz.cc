@@ -16,6 +16,7 @@
 #include "card_printer/options.h"
 #include "dos/console.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Each byte is a key; a NUL and the byte after it are one extended key, as the keyboard
   // delivers them.
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0) {
       keys.press(dos::extended_key(i + 1 < size ? static_cast<char>(data[++i]) : '\0'));

@@ -69,12 +69,11 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   if (!asks_for_new_options(option_string)) {
     option_string = merge_option_string(line, read_options(option_file, replacement_characters));
   }
-  CardSettings settings;
   if (asks_for_new_options(option_string)) {
-    option_string = run_config_dialogue(console, settings, replacement_characters, option_file);
+    option_string = run_config_dialogue(console, replacement_characters, option_file);
   }
 
-  settings = parse_option_string(option_string);
+  const CardSettings settings = parse_option_string(option_string);
   const BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
   const paf::Database db = open_database(settings.data_path, env.current_dir);

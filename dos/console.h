@@ -52,25 +52,6 @@ class KeySource {
 };
 
 // Keys from a list, for tests.
-class ScriptedKeys : public KeySource {
- public:
-  ScriptedKeys() = default;
-  explicit ScriptedKeys(std::vector<Key> keys) : keys_(std::move(keys)) {}
-  // Adds each byte of `text` as a one-character key ("\r" for Enter).
-  void type(std::string_view text) {
-    for (char c : text) keys_.push_back(Key(1, c));
-  }
-  void press(Key key) { keys_.push_back(std::move(key)); }
-  std::optional<Key> next_key() override {
-    if (next_ >= keys_.size()) return std::nullopt;
-    return keys_[next_++];
-  }
-  std::size_t remaining() const { return keys_.size() - next_; }
-
- private:
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-};
 
 class Console {
  public:

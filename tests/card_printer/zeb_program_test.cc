@@ -9,6 +9,7 @@
 #include "paf/database_builder.h"
 #include "platform/error_stop.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/recording_printer.h"
 #include "tools/demo_family.h"
 
 namespace {
@@ -193,7 +194,7 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   rig.env.cards = card_printer::real_card_printers();
 
   // The screen while the setup codes go to the printer.
-  struct SnapshotPrinter : platform::RecordingPrinter {
+  struct SnapshotPrinter : test_support::RecordingPrinter {
     const dos::Screen* screen = nullptr;
     std::string row12_at_first_write;
     void write(std::string_view bytes) override {

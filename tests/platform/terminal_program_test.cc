@@ -146,7 +146,7 @@ TEST(TerminalProgram, CheckInterruptStopsALoopThatNeverWaits) {
 }
 
 TEST(TerminalProgram, PrinterBytesAreFlushedOnInterrupt) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string path = (dir.path() / "LPT1.PRN").string();
   ChildRun run = run_in_child(
       [&](dos::Console& console) {
@@ -164,7 +164,7 @@ TEST(TerminalProgram, PrinterBytesAreFlushedOnInterrupt) {
 }
 
 TEST(TerminalProgram, PrinterCommandSurvivesCtrlCAndGetsTheBytes) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string path = (dir.path() / "piped").string();
   ChildRun run = run_in_child(
       [&](dos::Console& console) {
@@ -190,7 +190,7 @@ TEST(TerminalProgram, PrinterCommandSurvivesCtrlCAndGetsTheBytes) {
 }
 
 TEST(TerminalProgram, HookFailingAtTheEndIsReportedOnce) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string calls = (dir.path() / "calls").string();
   ChildRun run = run_in_child(
       [&](dos::Console& console) {

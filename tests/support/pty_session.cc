@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "dos/cp437.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -24,21 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string utf8(std::uint32_t code_point) {
   std::string out;
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
+  dos::append_utf8(out, static_cast<char32_t>(code_point));
   return out;
 }
 

@@ -32,7 +32,9 @@ ResizeWatch::ResizeWatch() {
   struct sigaction action {};
   action.sa_handler = on_resize;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocking wait returns with EINTR and looks again
+  // Reads and writes go on where a resize interrupts them; the waits for a key or a resize
+  // (ppoll, sigsuspend) return at every signal all the same and look at the flag.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, &g_previous);
 }
 

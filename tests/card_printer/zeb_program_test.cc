@@ -197,9 +197,14 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   struct SnapshotPrinter : test_support::RecordingPrinter {
     const dos::Screen* screen = nullptr;
     std::string row12_at_first_write;
+    std::string row12_at_first_flush;
     void write(std::string_view bytes) override {
       if (this->bytes().empty()) row12_at_first_write = screen->row_text_trimmed(12);
       RecordingPrinter::write(bytes);
+    }
+    void flush() override {
+      if (flushes() == 0) row12_at_first_flush = screen->row_text_trimmed(12);
+      RecordingPrinter::flush();
     }
   } printer;
   printer.screen = &rig.console.screen();
@@ -211,6 +216,9 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   EXPECT_EQ(rig.run("<data> WN FN GN P1 L32 AN O 0"), 0);
   EXPECT_EQ(rig.keys.remaining(), 0u);
   EXPECT_EQ(printer.row12_at_first_write,
+            "            Printer must be turned on for the program to continue.");
+  // The codes are sent while the message shows, not after the menu has replaced it.
+  EXPECT_EQ(printer.row12_at_first_flush,
             "            Printer must be turned on for the program to continue.");
   const std::string& bytes = printer.bytes();
   ASSERT_GT(bytes.size(), 6u);

@@ -1,4 +1,7 @@
 #pragma once
+// The individual card: a person with parents, events, marriages with spouses and the children
+// of every marriage, continued on further cards when it fills up.
+
 #include "card_printer/card_output.h"
 
 namespace card_printer {

@@ -1,4 +1,7 @@
 #pragma once
+// The marriage card: husband and wife, each with parents and events, the marriage and its
+// children, continued on further cards when it fills up.
+
 #include "card_printer/card_output.h"
 
 namespace card_printer {

@@ -1,4 +1,6 @@
 #pragma once
+// The date text of the cards: a packed date as 12 fixed characters.
+
 #include <string>
 
 #include "paf/records.h"

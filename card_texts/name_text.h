@@ -1,4 +1,6 @@
 #pragma once
+// The name text of the cards: a person's joined name, sex code and RIN in 45 fixed characters.
+
 #include <string>
 #include <string_view>
 

@@ -1,4 +1,7 @@
 #pragma once
+// The place text of the cards: the four levels of a place field joined into at most 35
+// characters.
+
 #include <string>
 
 #include "paf/records.h"

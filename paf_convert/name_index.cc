@@ -17,10 +17,7 @@ namespace {
 constexpr std::size_t kNameTextWidth = 45;
 
 // A name text for the screen: code page 437 as UTF-8, NULs as blanks.
-std::string shown(std::string cp437) {
-  std::replace(cp437.begin(), cp437.end(), '\0', ' ');
-  return cp437_to_utf8(cp437);
-}
+std::string shown(const std::string& cp437) { return dos::cp437_to_utf8(cp437); }
 
 // Sorting form of a code page 437 text: capitals, accented letters as their plain letter.
 std::string folded(std::string_view cp437) {
@@ -43,11 +40,7 @@ std::string folded(std::string_view cp437) {
 }
 
 std::string raw_text(const paf::Database& db, std::uint16_t pointer) {
-  if (pointer == 0) return {};
-  const auto field = db.name(pointer).text_field();
-  std::string text;
-  for (std::size_t i = 0; i < 16 && field[i] != 0; ++i) text.push_back(static_cast<char>(field[i]));
-  return text;
+  return db.stored_text(pointer, paf::kNameTextLength - 1);
 }
 
 struct NameKey {

@@ -334,18 +334,4 @@ std::string utf8_to_cp437(std::string_view utf8, int& replaced) {
   return out;
 }
 
-std::string cp437_to_utf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char ch : cp437) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20 && b < 0x7F) {
-      out.push_back(ch);
-    } else {
-      dos::append_utf8(out, dos::cp437_to_unicode(static_cast<unsigned char>(b)));
-    }
-  }
-  return out;
-}
-
 }  // namespace paf_convert

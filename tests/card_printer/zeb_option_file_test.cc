@@ -55,7 +55,7 @@ class ZebOptionFile : public testing::Test {
 };
 
 TEST_F(ZebOptionFile, ReadsBothLines) {
-  zeb_test::write_bytes(path(), "<C:\\PAF> WNFY\r\n,,'''-, \r\n");
+  zeb_test::write_file(path(), "<C:\\PAF> WNFY\r\n,,'''-, \r\n");
   auto content = card_printer::read_option_file(path());
   ASSERT_TRUE(content);
   EXPECT_EQ(content->option_string, "<C:\\PAF> WNFY");
@@ -65,7 +65,7 @@ TEST_F(ZebOptionFile, ReadsBothLines) {
 TEST_F(ZebOptionFile, MissingEmptyOrOneLineFileGivesNothing) {
   EXPECT_FALSE(card_printer::read_option_file(path()));
   for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "a\nb\n"s}) {
-    zeb_test::write_bytes(path(), bytes);
+    zeb_test::write_file(path(), bytes);
     EXPECT_FALSE(card_printer::read_option_file(path())) << testing::PrintToString(bytes);
   }
 }
@@ -81,7 +81,7 @@ TEST_F(ZebOptionFile, AFileThatCannotBeReadStopsNamingTheFileAndTheReason) {
   const std::vector<Case> cases = {
       {"directory", [](auto& p) { std::filesystem::create_directory(p); }, "Is a directory"},
       {"larger than 64 KiB",
-       [](auto& p) { zeb_test::write_bytes(p, std::string(64 * 1024 + 1, '\r')); },
+       [](auto& p) { zeb_test::write_file(p, std::string(64 * 1024 + 1, '\r')); },
        "larger than 65536 bytes"},
       {"symlink to a device that never ends",
        [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "larger than 65536 bytes"},
@@ -101,7 +101,7 @@ TEST_F(ZebOptionFile, AFileThatCannotBeReadStopsNamingTheFileAndTheReason) {
 
 TEST_F(ZebOptionFile, WrittenBytesAreTheTwoLinesWithCrLf) {
   card_printer::write_option_file(path(), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", ",,'''-, ");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
 
   auto content = card_printer::read_option_file(path());
@@ -111,13 +111,13 @@ TEST_F(ZebOptionFile, WrittenBytesAreTheTwoLinesWithCrLf) {
 }
 
 TEST_F(ZebOptionFile, ReplacesAnOlderFile) {
-  zeb_test::write_bytes(path(), "old line one that is longer\r\nold line two\r\n");
+  zeb_test::write_file(path(), "old line one that is longer\r\nold line two\r\n");
   card_printer::write_option_file(path(), "<X> WN", "abcdefgh");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\nabcdefgh\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\nabcdefgh\r\n");
 }
 
 TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   try {
     const test_support::FailingWrites full_disk;
     card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
@@ -125,12 +125,12 @@ TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
   } catch (const platform::ErrorStop& stop) {
     EXPECT_EQ(std::string(stop.what()), "Cannot write " + path().string() + ": File too large");
   }
-  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "old\r\nfile\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(ZebOptionFile, AWriteProtectedFileIsNotReplaced) {
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
   if (access(path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
   try {
@@ -140,29 +140,29 @@ TEST_F(ZebOptionFile, AWriteProtectedFileIsNotReplaced) {
     std::string message = stop.what();
     EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
   }
-  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "old\r\nfile\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
 }
 
 TEST_F(ZebOptionFile, AReplacedFileKeepsItsPermissions) {
   namespace fs = std::filesystem;
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write;
   fs::permissions(path(), kept);
   card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\n,,'''-, \r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\n,,'''-, \r\n");
   EXPECT_EQ(fs::status(path()).permissions(), kept);
 }
 
 // A symlink planted where a temporary file of a fixed name would go is never written through.
 TEST_F(ZebOptionFile, ASymlinkBesideTheFileIsNotFollowed) {
   const std::filesystem::path victim = dir.path() / "victim";
-  zeb_test::write_bytes(victim, "precious");
+  zeb_test::write_file(victim, "precious");
   std::filesystem::create_symlink(victim, dir.path() / "ZEB.CFG.tmp");
   card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
-  EXPECT_EQ(zeb_test::read_bytes(victim), "precious");
+  EXPECT_EQ(zeb_test::read_file(victim), "precious");
   EXPECT_FALSE(std::filesystem::is_symlink(path()));
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\n,,'''-, \r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\n,,'''-, \r\n");
 }
 
 TEST_F(ZebOptionFile, MissingDirectoryStops) {

@@ -266,8 +266,11 @@ TEST_F(FilesE2e, APrinterCommandThatIsNotInstalledIsReportedAtTheStart) {
 
 // The command ends with a failure while zeb is at its menu: the next wait reports it.
 TEST_F(FilesE2e, APrinterCommandThatFailsIsReportedWhenItHappens) {
-  auto s = zeb({"<paf> WN"}, "|echo $$ > pid; exit 3");  // run in dir_
+  // It fails once the test has seen the menu and made the file "go".
+  write_file(dir_ / "fail.sh", "echo $$ > pid; while [ ! -e go ]; do sleep 0.1; done; exit 3\n");
+  auto s = zeb({"<paf> WN"}, "|exec sh fail.sh");  // run in dir_
   ASSERT_TRUE(s->wait_for_text("0  Quit")) << s->screen_dump();
+  write_file(dir_ / "go", "");
   // Wait until the command has ended (a zombie, since zeb has not collected it yet).
   ASSERT_TRUE(s->wait_until(
       [&] {
@@ -279,7 +282,7 @@ TEST_F(FilesE2e, APrinterCommandThatFailsIsReportedWhenItHappens) {
       },
       "the printer command to end"));
   s->type("x");  // no menu entry: zeb waits for the next key, and checks the printer first
-  EXPECT_TRUE(s->wait_for_text("Printer LPT1 (|echo $$ > pid; exit 3) failed: exit status 3"))
+  EXPECT_TRUE(s->wait_for_text("Printer LPT1 (|exec sh fail.sh) failed: exit status 3"))
       << s->screen_dump();
   s->type(" ");
   EXPECT_TRUE(s->wait_for_exit_code(1));

@@ -65,28 +65,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::error_code ignored;
   fs::remove(dir / "ZEB.CFG", ignored);
   std::unique_ptr<platform::PrinterChannel> printer;
-  const int status = platform::run_terminal_program([&](dos::Console& console) {
-    if (!zeb) return escape_codes::run_escgen(console, dir);
-    console.add_before_wait([&printer] {
-      if (printer) printer->flush();
-    });
-    card_printer::ZebEnvironment env;
-    env.current_dir = dir;
-    env.open_printer =
-        [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
-      printer = platform::open_printer(device);
-      return *printer;
-    };
-    env.open_data = [](const fs::path&, const fs::path&, const fs::path&) {
-      return paf::Database(
-          platform::RecordFile::from_bytes(family.individual_bytes(), paf::kIndividualRecordLength),
-          platform::RecordFile::from_bytes(family.name_bytes(), paf::kNameRecordLength),
-          platform::RecordFile::from_bytes(family.marriage_bytes(), paf::kMarriageRecordLength));
-    };
-    const int result = card_printer::run_zeb(command_line, console, env);
-    if (printer) printer->close();
-    return result;
-  });
+  const int status =
+      platform::run_terminal_program(zeb ? "zeb" : "escgen", [&](dos::Console& console) {
+        if (!zeb) return escape_codes::run_escgen(console, dir);
+        console.add_before_wait([&printer] {
+          if (printer) printer->flush();
+        });
+        card_printer::ZebEnvironment env;
+        env.current_dir = dir;
+        env.open_printer =
+            [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
+          printer = platform::open_printer(device);
+          return *printer;
+        };
+        env.open_data = [](const fs::path&, const fs::path&, const fs::path&) {
+          return paf::Database(
+              platform::RecordFile::from_bytes(family.individual_bytes(),
+                                               paf::kIndividualRecordLength),
+              platform::RecordFile::from_bytes(family.name_bytes(), paf::kNameRecordLength),
+              platform::RecordFile::from_bytes(family.marriage_bytes(),
+                                               paf::kMarriageRecordLength));
+        };
+        const int result = card_printer::run_zeb(command_line, console, env);
+        if (printer) printer->close();
+        return result;
+      });
   printer.reset();
 
   dup2(saved.input, STDIN_FILENO);

@@ -48,7 +48,7 @@ class Files : public testing::Test {
     return FileError(FileStep::kRead, "", "", 0);
   }
 
-  platform_test::TempDir dir_;
+  test_support::TempDir dir_;
 };
 
 platform::ReplaceOptions allowing_replace() {

@@ -97,8 +97,9 @@ struct NamedContent {
   std::string bytes;
 };
 
-// Makes the files of `dir` named in `files` (each found by its DOS spelling) hold their new
-// content, all of them or none. A `dir` that does not exist is created beside, filled and
+// Makes the files of `dir` named in `files` hold their new content, all of them or none. Each
+// is written under the name given; an old file of the name in another letter case (found by
+// its DOS spelling) is replaced too and its spelling removed once every new file is in place. A `dir` that does not exist is created beside, filled and
 // renamed into place, so it appears whole. In an existing `dir` the new files are written and
 // synced in a staging directory inside it, the old files are kept there under the same name
 // plus ".old", and then each new file is renamed over its old one; a rename that fails puts

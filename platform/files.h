@@ -99,14 +99,14 @@ struct NamedContent {
 
 // Makes the files of `dir` named in `files` hold their new content, all of them or none. Each
 // is written under the name given; an old file of the name in another letter case (found by
-// its DOS spelling) is replaced too and its spelling removed once every new file is in place. A `dir` that does not exist is created beside, filled and
-// renamed into place, so it appears whole. In an existing `dir` the new files are written and
-// synced in a staging directory inside it, the old files are kept there under the same name
-// plus ".old", and then each new file is renamed over its old one; a rename that fails puts
-// back the files already replaced. Should the machine stop between those renames, the
-// staging directory (kStagingPrefix...) holds both sets: the ".old" files are the old set.
-// A rename that fails with EXDEV or EBUSY (a target on another file system, or mounted on
-// its own) is done by copying. Throws FileError naming the file concerned.
+// its DOS spelling) is replaced too and its spelling removed once every new file is in place. A
+// `dir` that does not exist is created beside, filled and renamed into place, so it appears whole.
+// In an existing `dir` the new files are written and synced in a staging directory inside it, the
+// old files are kept there under the same name plus ".old", and then each new file is renamed over
+// its old one; a rename that fails puts back the files already replaced. Should the machine stop
+// between those renames, the staging directory (kStagingPrefix...) holds both sets: the ".old"
+// files are the old set. A rename that fails with EXDEV or EBUSY (a target on another file system,
+// or mounted on its own) is done by copying. Throws FileError naming the file concerned.
 inline constexpr std::string_view kStagingPrefix = ".replacing-";
 void replace_files_together(const std::filesystem::path& dir,
                             const std::vector<NamedContent>& files);

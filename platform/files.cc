@@ -192,11 +192,6 @@ std::string read_whole_file(const fs::path& path, std::size_t size_limit) {
   return read_whole_descriptor(fd.get(), path, size_limit);
 }
 
-bool is_special_file(const fs::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
 void replace_file(const fs::path& target, const std::function<void(FileSink&)>& produce,
                   const ReplaceOptions& options) {
   struct stat old {};

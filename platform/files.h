@@ -86,10 +86,6 @@ void replace_file(const std::filesystem::path& target,
 void replace_file(const std::filesystem::path& target, std::string_view bytes,
                   const ReplaceOptions& options);
 
-// True when `path` names something that is not a regular file and is written in place
-// (a device, a FIFO, a socket; a symlink to one of them).
-bool is_special_file(const std::filesystem::path& path);
-
 // ---- Replacing a set of files together
 
 struct NamedContent {

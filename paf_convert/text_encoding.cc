@@ -292,13 +292,35 @@ bool is_valid_utf8(std::string_view bytes) {
   return std::find(points.begin(), points.end(), kInvalid) == points.end();
 }
 
+bool reads_as_ansel(std::string_view bytes) {
+  auto is_letter = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || ansel_graphic(c) != 0 ||
+           ansel_diacritic(c) != 0;
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80 || ansel_graphic(b) != 0 || b == 0x88 || b == 0x89 || b == 0x8D || b == 0x8E)
+      continue;
+    if (ansel_diacritic(b) == 0) return false;
+    if (i + 1 == bytes.size() || !is_letter(static_cast<unsigned char>(bytes[i + 1]))) return false;
+  }
+  return true;
+}
+
+bool reads_as_cp1252(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+  });
+}
+
 std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecodable) {
   std::string out;
   out.reserve(bytes.size());
   for (char32_t c : compose(decode_code_points(bytes, charset))) {
     if (c == kInvalid) {
       ++undecodable;
-      out.push_back('?');
+      out += "\xEF\xBF\xBD";  // U+FFFD
     } else {
       platform::append_utf8(out, c);
     }

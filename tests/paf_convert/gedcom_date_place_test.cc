@@ -84,7 +84,12 @@ TEST(GedcomDate, PackedDatesWriteAsGedcomValuesThatReadBackTheSame) {
       {{1850, 0, 0, Qualifier::kAbout}, "ABT 1850"},
       {{1850, 12, 0, Qualifier::kAfter}, "AFT DEC 1850"},
       {{5, 6, 9, Qualifier::kExact}, "9 JUN 5"},
-      {{0, 3, 0, Qualifier::kAbout}, "ABT MAR"},
+      // GEDCOM has no date without a year and none that cannot be true: date phrases.
+      {{0, 3, 0, Qualifier::kAbout}, "(ABT MAR)"},
+      {{0, 12, 12, Qualifier::kExact}, "(12 DEC)"},
+      {{1900, 2, 31, Qualifier::kExact}, "(31 FEB 1900)"},
+      {{1901, 2, 29, Qualifier::kExact}, "(29 FEB 1901)"},
+      {{1904, 2, 29, Qualifier::kExact}, "29 FEB 1904"},
       {{0, 0, 0, Qualifier::kAbout}, ""},
       {{0, 0, 0, Qualifier::kBefore}, ""},
   };

@@ -60,7 +60,7 @@ TEST(RoundTrip, ABuiltDatabaseExportsToAGedcomThatReimportsToTheSameGedcom) {
   const std::string first = export_of(b);
   EXPECT_NE(first.find("1 NAME Mary Ann Louise /van Dyke/\n"), std::string::npos);
   EXPECT_NE(first.find("2 PLAC Salem, , , USA\n"), std::string::npos);
-  EXPECT_NE(first.find("2 DATE MAR\n"), std::string::npos);
+  EXPECT_NE(first.find("2 DATE (MAR)\n"), std::string::npos);
   const std::string second = export_of(import_text(first).database);
   EXPECT_EQ(second, first);
 }

@@ -53,13 +53,28 @@ constexpr const char* kMalformedLines = "malformed lines skipped (with the lines
 constexpr const char* kNoTrailer = "missing trailer (0 TRLR): the file may be cut short";
 constexpr std::size_t kNameColumns = 37;  // the card shows this much of the joined name
 
-// A link as the file writes it: "FAMS @F1@" at a line.
+// A link as the file writes it ("FAMS @F1@" at a line), resolved to a record index.
 struct Link {
   int line = 0;
-  std::string tag;
-  std::string target;
-  std::string pedigree;  // PEDI of a FAMC link, in lower case
+  char tag = 0;                // 'S' FAMS, 'C' FAMC, 'H' HUSB, 'W' WIFE, 'K' CHIL
+  std::uint16_t pedigree = 0;  // PEDI of a FAMC link: index into the PEDI texts, 0 for none
+  std::size_t target = 0;
 };
+
+const char* link_tag(char tag) {
+  switch (tag) {
+    case 'S':
+      return "FAMS";
+    case 'C':
+      return "FAMC";
+    case 'H':
+      return "HUSB";
+    case 'W':
+      return "WIFE";
+    default:
+      return "CHIL";
+  }
+}
 
 // What an INDI or FAM record says about numbers and links, kept for the whole file while the
 // record's tree is read again when it is written.
@@ -249,35 +264,52 @@ class Importer {
       if (p.kind == GedcomProblem::Kind::kDroppedRecord) report().count(kDroppedRecords);
       if (p.kind == GedcomProblem::Kind::kMalformed) report().count(kMalformedLines);
     }
+    // Every identifier first: links may point forwards.
+    for (std::size_t i = 0; i < file_.record_count(); ++i) {
+      const std::string& tag = file_.tag(i);
+      if (tag == "INDI") {
+        persons_.emplace_back();
+        take_record_data(persons_.back(), i);
+        add_xref(person_by_xref_, persons_.back(), persons_.size() - 1);
+      } else if (tag == "FAM") {
+        families_.emplace_back();
+        take_record_data(families_.back(), i);
+        add_xref(family_by_xref_, families_.back(), families_.size() - 1);
+      }
+    }
+    std::size_t person = 0, family = 0;
     for (std::size_t i = 0; i < file_.record_count(); ++i) {
       const std::string& tag = file_.tag(i);
       if (tag == "HEAD" || tag == "INDI" || tag == "FAM") any_record_ = true;
       if (tag == "INDI") {
         const GedcomNode record = file_.record(i);
-        PersonData person;
-        take_record_data(person, record, i);
+        PersonData& data = persons_[person++];
+        data.rin_tag = rin_tag_of(record);
         for (const GedcomNode& c : record.children) {
-          if (c.tag == "SEX" && sex_of(c.value) != 'U') person.sex = sex_of(c.value);
+          if (c.tag == "SEX" && sex_of(c.value) != 'U') data.sex = sex_of(c.value);
           if (c.tag == "FAMS" || c.tag == "FAMC") {
-            Link link{c.line, c.tag, trimmed(c.value), {}};
-            if (const GedcomNode* pedi = c.child("PEDI"))
-              link.pedigree = lower(trimmed(pedi->value));
-            person.links.push_back(std::move(link));
+            std::uint16_t pedigree = 0;
+            if (const GedcomNode* pedi = c.child("PEDI")) pedigree = pedigree_index(pedi->value);
+            if (auto target = find(family_by_xref_, c)) {
+              data.links.push_back({c.line, c.tag == "FAMS" ? 'S' : 'C', pedigree, *target});
+            }
           }
         }
-        add_xref(person_by_xref_, person, persons_.size());
-        persons_.push_back(std::move(person));
       } else if (tag == "FAM") {
         const GedcomNode record = file_.record(i);
-        FamilyData family;
-        take_record_data(family, record, i);
+        FamilyData& data = families_[family++];
+        data.rin_tag = rin_tag_of(record);
         for (const GedcomNode& c : record.children) {
           if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL") {
-            family.links.push_back({c.line, c.tag, trimmed(c.value), {}});
+            if (auto target = find(person_by_xref_, c)) {
+              data.links.push_back({c.line,
+                                    c.tag == "HUSB"   ? 'H'
+                                    : c.tag == "WIFE" ? 'W'
+                                                      : 'K',
+                                    0, *target});
+            }
           }
         }
-        add_xref(family_by_xref_, family, families_.size());
-        families_.push_back(std::move(family));
       } else if (tag == "NOTE") {
         report().count(kNotes);
       } else if (tag == "SOUR") {
@@ -292,12 +324,25 @@ class Importer {
     }
   }
 
-  static void take_record_data(RecordData& data, const GedcomNode& record, std::size_t index) {
+  std::uint16_t pedigree_index(std::string_view value) {
+    const std::string text = lower(trimmed(value));
+    if (text.empty()) return 0;
+    auto found = std::find(pedigrees_.begin(), pedigrees_.end(), text);
+    if (found != pedigrees_.end()) return static_cast<std::uint16_t>(found - pedigrees_.begin());
+    if (pedigrees_.size() >= 65535) return 0;
+    pedigrees_.push_back(text);
+    return static_cast<std::uint16_t>(pedigrees_.size() - 1);
+  }
+
+  static std::optional<std::uint16_t> rin_tag_of(const GedcomNode& record) {
+    const GedcomNode* rin = record.child("RIN");
+    return rin ? record_number(trimmed(rin->value)) : std::nullopt;
+  }
+
+  void take_record_data(RecordData& data, std::size_t index) const {
     data.record = index;
-    data.line = record.line;
-    data.xref = record.xref;
-    if (const GedcomNode* rin = record.child("RIN"))
-      data.rin_tag = record_number(trimmed(rin->value));
+    data.line = file_.line(index);
+    data.xref = file_.xref(index);
   }
 
   void add_xref(std::unordered_map<std::string, std::size_t>& map, const RecordData& record,
@@ -320,10 +365,11 @@ class Importer {
   }
 
   std::optional<std::size_t> find(const std::unordered_map<std::string, std::size_t>& map,
-                                  const Link& link) {
-    auto found = map.find(link.target);
+                                  const GedcomNode& link) {
+    const std::string target = trimmed(link.value);
+    auto found = map.find(target);
     if (found == map.end()) {
-      message(link.line, link.tag + " " + link.target + " names no record of the file");
+      message(link.line, link.tag + " " + target + " names no record of the file");
       report().count(kMissingLinks);
       return std::nullopt;
     }
@@ -331,60 +377,63 @@ class Importer {
   }
 
   // A parents' family a child was born into, as PEDI says: birth, or no PEDI at all.
-  static bool is_birth_link(const Link& link) {
-    return link.pedigree.empty() || link.pedigree == "birth";
+  bool is_birth_link(const Link& link) const {
+    return link.pedigree == 0 || pedigrees_[link.pedigree] == "birth";
+  }
+  std::string pedigree_text(const Link& link) const {
+    return link.pedigree == 0 ? "no PEDI" : "PEDI " + pedigrees_[link.pedigree];
   }
 
   void resolve_links() {
     for (PersonData& p : persons_) {
-      std::vector<std::pair<std::size_t, const Link*>> famc;
+      std::vector<const Link*> famc;
       for (const Link& link : p.links) {
-        if (link.tag == "FAMS") {
-          if (auto f = find(family_by_xref_, link)) p.fams.push_back(*f);
-        } else if (auto f = find(family_by_xref_, link)) {
-          famc.emplace_back(*f, &link);
+        if (link.tag == 'S') {
+          p.fams.push_back(link.target);
+        } else {
+          famc.push_back(&link);
         }
       }
       // The birth family comes first: the cards show one parents' family.
-      const auto birth = std::find_if(
-          famc.begin(), famc.end(), [](const auto& entry) { return is_birth_link(*entry.second); });
+      const auto birth = std::find_if(famc.begin(), famc.end(),
+                                      [&](const Link* link) { return is_birth_link(*link); });
       if (birth != famc.end() && birth != famc.begin()) {
-        message(*birth->second,
-                "FAMC " + birth->second->target + " (" +
-                    (birth->second->pedigree.empty() ? std::string("no PEDI")
-                                                     : "PEDI " + birth->second->pedigree) +
-                    ") taken as the parents' family before FAMC " + famc.front().second->target +
-                    " (PEDI " + famc.front().second->pedigree + ")");
+        message(**birth, "FAMC " + describe(families_[(*birth)->target]) + " (" +
+                             pedigree_text(**birth) +
+                             ") taken as the parents' family before FAMC " +
+                             describe(families_[famc.front()->target]) + " (" +
+                             pedigree_text(*famc.front()) + ")");
         std::rotate(famc.begin(), birth, birth + 1);
       }
       for (std::size_t i = 0; i < famc.size(); ++i) {
-        p.famc.push_back(famc[i].first);
+        p.famc.push_back(famc[i]->target);
         if (i > 0) {
-          const Link& link = *famc[i].second;
-          message(link, "FAMC " + link.target +
-                            (link.pedigree.empty() ? "" : " (PEDI " + link.pedigree + ")") +
-                            " not linked: the cards show one parents' family, " +
-                            famc.front().second->target);
+          message(*famc[i], "FAMC " + describe(families_[famc[i]->target]) + " (" +
+                                pedigree_text(*famc[i]) +
+                                ") not linked: the cards show one parents' family, " +
+                                describe(families_[famc.front()->target]));
           report().count(kOtherParents);
         }
       }
+      std::vector<Link>().swap(p.links);
     }
     for (FamilyData& f : families_) {
       for (const Link& link : f.links) {
-        if (link.tag == "HUSB" || link.tag == "WIFE") {
-          auto& slot = link.tag == "HUSB" ? f.husband : f.wife;
+        if (link.tag == 'H' || link.tag == 'W') {
+          auto& slot = link.tag == 'H' ? f.husband : f.wife;
           if (slot) {
-            message(link.line, "second " + link.tag + " of the family left out");
+            message(link.line,
+                    std::string("second ") + link_tag(link.tag) + " of the family left out");
             report().count("second husbands or wives of a family");
-          } else if (auto p = find(person_by_xref_, link)) {
-            slot = *p;
+          } else {
+            slot = link.target;
           }
-        } else if (auto p = find(person_by_xref_, link)) {
-          if (std::find(f.children.begin(), f.children.end(), *p) == f.children.end()) {
-            f.children.push_back(*p);
-          }
+        } else if (std::find(f.children.begin(), f.children.end(), link.target) ==
+                   f.children.end()) {
+          f.children.push_back(link.target);
         }
       }
+      std::vector<Link>().swap(f.links);
     }
     // A child that names a family by FAMC without the family listing it joins the family's
     // children after those listed.
@@ -807,7 +856,9 @@ class Importer {
       for (std::size_t child : families_[f].children) {
         if (parents[child] == f) {
           chain.insert(chain.begin(), persons_[child].rin);
-        } else {
+        } else if (std::find(persons_[child].famc.begin(), persons_[child].famc.end(), f) ==
+                   persons_[child].famc.end()) {
+          // A further FAMC of the child is reported with the child's links.
           message(families_[f], "child " + describe(persons_[child]) +
                                     " is linked to the children of their parents' family only");
           report().count(kSecondFamily);
@@ -825,6 +876,7 @@ class Importer {
 
   const GedcomFile& file_;
   bool any_record_ = false;
+  std::vector<std::string> pedigrees_{""};  // PEDI texts in lower case; 0 is none
   ImportResult result_;
   std::vector<PersonData> persons_;
   std::vector<FamilyData> families_;

@@ -229,7 +229,8 @@ GedcomFile::GedcomFile(std::string bytes) {
   const std::string_view text = text_;
   auto start_span = [&](const RawLine& line, std::size_t offset, std::string tag) {
     if (!spans_.empty()) spans_.back().end = offset;
-    spans_.push_back({offset, text.size(), line.number, std::move(tag)});
+    std::string xref = tag.empty() ? std::string() : std::string(line.xref);
+    spans_.push_back({offset, text.size(), line.number, std::move(tag), std::move(xref)});
   };
   for_each_line(text, 1, [&](int number, std::string_view line_text, std::size_t offset) {
     line_count_ = number;

@@ -52,6 +52,8 @@ class GedcomFile {
   // The level-0 records, in file order. tag() is known without building the record.
   std::size_t record_count() const { return spans_.size(); }
   const std::string& tag(std::size_t record) const { return spans_[record].tag; }
+  const std::string& xref(std::size_t record) const { return spans_[record].xref; }
+  int line(std::size_t record) const { return spans_[record].first_line; }
   // The tree of one record, built anew on every call.
   GedcomNode record(std::size_t record) const;
 
@@ -66,6 +68,7 @@ class GedcomFile {
     std::size_t begin = 0, end = 0;  // bytes of the record's lines in text_
     int first_line = 0;
     std::string tag;
+    std::string xref;
   };
   std::string text_;  // UTF-16 re-encoded as UTF-8; a UTF-8 byte order mark removed
   Charset charset_ = Charset::kUtf8;

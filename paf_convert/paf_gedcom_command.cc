@@ -34,6 +34,7 @@ std::string read_input_file(const std::string& path) {
   if (!in) throw ConversionError("cannot read " + path + ": " + std::strerror(errno));
   // Read in pieces into one string: no second copy of a large file.
   std::string bytes;
+  if (const auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(size);
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));

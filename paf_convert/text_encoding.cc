@@ -288,8 +288,20 @@ const char* charset_display_name(Charset charset) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  const std::vector<char32_t> points = decode_utf8_code_points(bytes);
-  return std::find(points.begin(), points.end(), kInvalid) == points.end();
+  // Line by line, so that a large file needs no copy of its code points.
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view piece = bytes.substr(start, end - start);
+    if (std::any_of(piece.begin(), piece.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      const std::vector<char32_t> points = decode_utf8_code_points(piece);
+      if (std::find(points.begin(), points.end(), kInvalid) != points.end()) return false;
+    }
+    start = end + 1;
+  }
+  return true;
 }
 
 bool reads_as_ansel(std::string_view bytes) {

@@ -598,15 +598,22 @@ class Importer {
       }
     } else {
       // Pieces that say something the value does not are not carried.
+      // A piece whose every word the value has says nothing more ("GIVN Joseph" beside
+      // "Joseph Tag /Torture/").
       auto differs = [](const GedcomNode* piece, const std::string& text) {
-        return piece && name_words(piece->value) != name_words(text);
+        if (!piece) return false;
+        const std::vector<std::string> have = split_words(text, " ,\t");
+        for (const std::string& word : split_words(piece->value, " ,\t")) {
+          if (std::find(have.begin(), have.end(), word) == have.end()) return true;
+        }
+        return false;
       };
       if (differs(givn, given_text)) report().count(kNameDetails);
       const std::string prefixed_surn = surn && spfx ? trimmed(spfx->value) + " " + surn->value
                                         : surn       ? surn->value
                                                      : "";
       if (has_surname && surn && name_words(prefixed_surn) != name_words(surname_text) &&
-          name_words(surn->value) != name_words(surname_text)) {
+          differs(surn, surname_text)) {
         report().count(kNameDetails);
       }
       if (has_surname && spfx &&

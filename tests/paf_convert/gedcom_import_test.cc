@@ -89,7 +89,7 @@ TEST(GedcomImport, NamesIntoSurnameAndFourGivenPieces) {
       {"1 NAME Joseph Tag /Torture/\n2 GIVN Joseph\n2 SURN Torture\n",
        "Torture",
        {"Joseph", "Tag"},
-       "other details of names"},
+       ""},
       {"1 NAME Joseph /Torture/\n2 SPFX Le\n2 SURN Torture\n",
        "Torture",
        {"Joseph"},
@@ -163,6 +163,42 @@ TEST(GedcomImport, SpousesOfOneSexKeepTheOtherChainsWalkable) {
   EXPECT_EQ(db.marriage(1).husband(), 1);
   EXPECT_EQ(result.report.count_of("marriages left out of a spouse's chain (spouses of one sex)"),
             1);
+}
+
+TEST(GedcomImport, RolesFollowSexOnlyWhereBothSexesAreKnown) {
+  struct Case {
+    std::string name;
+    std::string husband_sex, wife_sex;  // SEX of the HUSB and WIFE records
+    std::uint16_t husband, wife;        // as stored
+    std::string reported;
+  };
+  const std::vector<Case> cases = {
+      {"as the roles say", "M", "F", 1, 2, ""},
+      {"the wrong way round", "F", "M", 2, 1, "families whose HUSB and WIFE were exchanged"},
+      {"two men", "M", "M", 1, 2, "families whose roles SEX does not settle"},
+      {"two women", "F", "F", 1, 2, "families whose roles SEX does not settle"},
+      {"a woman as HUSB beside an unknown", "F", "U", 1, 2,
+       "families whose roles SEX does not settle"},
+      {"both unknown", "U", "U", 1, 2, "sexes taken from the spouse role"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result =
+        import_text(gedcom("0 @I1@ INDI\n1 SEX " + c.husband_sex + "\n0 @I2@ INDI\n1 SEX " +
+                           c.wife_sex + "\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"));
+    const paf::Database db = result.database.database();
+    EXPECT_EQ(db.marriage(1).husband(), c.husband);
+    EXPECT_EQ(db.marriage(1).wife(), c.wife);
+    bool found = c.reported.empty() && result.report.not_carried.empty();
+    for (const auto& [what, n] : result.report.not_carried) {
+      if (!c.reported.empty() && what.rfind(c.reported, 0) == 0) found = true;
+    }
+    EXPECT_TRUE(found);
+  }
+  // A woman beside a spouse of unknown sex is not made one of two wives.
+  const auto result = import_text(
+      gedcom("0 @I1@ INDI\n1 SEX F\n0 @I2@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"));
+  EXPECT_EQ(result.database.database().individual(2).sex(), 'U');
 }
 
 TEST(GedcomImport, OneSidedLinksAreFollowedAndMissingTargetsReported) {

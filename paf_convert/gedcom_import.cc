@@ -524,9 +524,9 @@ class Importer {
     }
   }
 
-  paf_builder::Event read_event(const GedcomNode& event) {
-    paf_builder::Event out;
-    out.date.qualifier = paf_builder::Qualifier::kBefore;  // all bytes zero when absent
+  paf::EventEntry read_event(const GedcomNode& event) {
+    paf::EventEntry out;
+    out.date.qualifier = paf::Qualifier::kBefore;  // all bytes zero when absent
     bool has_details = false;
     for (const GedcomNode& c : event.children) {
       if (c.tag == "DATE" && !trimmed(c.value).empty()) {
@@ -566,7 +566,7 @@ class Importer {
 
   // Name pieces as the file writes them. The NAME value is the name: "given /surname/ suffix".
   // GIVN, SURN and SPFX stand in for it only where the value has no slashes.
-  void read_name(const GedcomNode& name, paf_builder::Person& person) {
+  void read_name(const GedcomNode& name, paf::Person& person) {
     std::string given_text, surname_text, suffix;
     const std::string& v = name.value;
     const std::size_t slash = v.find('/');
@@ -643,7 +643,7 @@ class Importer {
 
   // A suffix (Jr., Sr., III) follows the given names where a given-name piece is free and the
   // card's name column still shows it; otherwise it is left out and reported.
-  void add_suffix(const GedcomNode& name, const std::string& suffix, paf_builder::Person& person) {
+  void add_suffix(const GedcomNode& name, const std::string& suffix, paf::Person& person) {
     std::vector<std::string> pieces;
     for (const std::string& word : split_words(suffix, " \t")) {
       pieces.push_back(stored_text(word, name, false));
@@ -670,11 +670,11 @@ class Importer {
     for (std::size_t index : persons_in_rin_order()) {
       PersonData& data = persons_[index];
       const GedcomNode node = file_.record(data.record);
-      paf_builder::Person person;
+      paf::Person person;
       person.sex = 'U';
       // An event that is absent leaves all four bytes of its date zero.
-      for (paf_builder::Event* e : {&person.birth, &person.rel, &person.death, &person.burial}) {
-        e->date.qualifier = paf_builder::Qualifier::kBefore;
+      for (paf::EventEntry* e : {&person.birth, &person.rel, &person.death, &person.burial}) {
+        e->date.qualifier = paf::Qualifier::kBefore;
       }
       bool have_name = false, have_birth = false, have_rel = false, have_death = false,
            have_burial = false;
@@ -694,7 +694,7 @@ class Importer {
         }
       }
       for (const GedcomNode& c : node.children) {
-        auto event = [&](bool& have, paf_builder::Event& slot) {
+        auto event = [&](bool& have, paf::EventEntry& slot) {
           if (have) {
             report().count(kRepeatedEvents);
             return;
@@ -748,11 +748,11 @@ class Importer {
             continue;
           }
           have_marriage = true;
-          const paf_builder::Event marr = read_event(c);
-          const paf::PackedDate packed = paf_builder::pack_date(marr.date);
+          const paf::EventEntry marr = read_event(c);
+          const paf::PackedDate packed = paf::pack_date(marr.date);
           std::copy(packed.begin(), packed.end(), record.bytes.begin() + kDate);
           // Texts may grow the name file but never move the marriage records.
-          paf_builder::write_place(result_.database, &record.bytes[kPlace], marr.place);
+          paf::write_place(result_.database, &record.bytes[kPlace], marr.place);
         } else if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL" || c.tag == "RIN") {
         } else {
           count_detail(c, kOtherEvents);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "dos/cp437.h"
 
 namespace paf_convert {
 namespace {
@@ -44,7 +44,7 @@ std::string utf16_as_utf8(std::string_view bytes, bool little, std::size_t from)
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    platform::append_utf8(out, c);
+    dos::append_utf8(out, c);
   }
   return out;
 }

@@ -113,6 +113,6 @@ printf 'paf-gedcom import:    %s s, peak %s MiB; ratio peak / file size: %s\n' "
 
 # The micro-benchmarks of the card texts and of the preview (1,000 cards).
 echo
-"$build/tests/card_printer/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
+"$build/tests/card_texts/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 echo
 "$build/tests/card_preview/preview_benchmark" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'

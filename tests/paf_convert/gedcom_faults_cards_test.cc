@@ -7,21 +7,16 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test_support::read_file;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -42,13 +37,6 @@ std::string name(const std::string& joined, char sex, const std::string& rin) {
 
 class FaultCards : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "gedcom-faults-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Imports the GEDCOM file into dir_/paf; the report is kept in report_.
   int import(const std::string& gedcom) {
     const std::string command = quoted(PAF_GEDCOM_BINARY) + " import " + quoted(gedcom) + " " +
@@ -84,7 +72,8 @@ class FaultCards : public ::testing::Test {
     return "";
   }
 
-  fs::path dir_;
+  const test_support::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   std::string report_;
 };
 
@@ -204,8 +193,7 @@ TEST_F(FaultCards, Utf16WithoutAByteOrderMarkIsRead) {
       utf16.push_back('\0');
       if (!little) utf16.push_back(c);
     }
-    const fs::path file = dir_ / "utf16.ged";
-    std::ofstream(file, std::ios::binary) << utf16;
+    const fs::path file = temp_.write("utf16.ged", utf16);
     fs::remove_all(dir_ / "paf");
     ASSERT_EQ(import(file.string()), 0) << report_;
     EXPECT_EQ(cards("4")[0].substr(0, 45), name("GOSSE, Peter", 'M', "4"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -233,6 +234,14 @@ class Importer {
     result_.texts =
         static_cast<int>(result_.database.name_bytes().size() / paf::kNameRecordLength) - 1;
     report().count(kReplaced, replaced_characters_);
+    // In the order of the file's lines, whichever step found them.
+    auto line_of = [](const std::string& m) {
+      return m.rfind("line ", 0) == 0 ? std::atol(m.c_str() + 5) : 0L;
+    };
+    std::stable_sort(report().messages.begin(), report().messages.end(),
+                     [&](const std::string& a, const std::string& b) {
+                       return line_of(a) < line_of(b);
+                     });
     return std::move(result_);
   }
 

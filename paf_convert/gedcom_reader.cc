@@ -225,7 +225,6 @@ GedcomFile::GedcomFile(std::string bytes) {
   bool in_header = false;
   std::string char_value;
   int char_line = 0;
-  std::string last_tag;
   const std::string_view text = text_;
   auto start_span = [&](const RawLine& line, std::size_t offset, std::string tag) {
     if (!spans_.empty()) spans_.back().end = offset;
@@ -240,7 +239,7 @@ GedcomFile::GedcomFile(std::string bytes) {
           if (line.level == 0) {
             start_span(line, at, line.tag);
             in_header = line.tag == "HEAD";
-            last_tag = line.tag;
+            if (line.tag == "TRLR") has_trailer_ = true;
           } else {
             if (spans_.empty()) start_span(line, at, "");
             if (in_header && line.level == 1 && line.tag == "CHAR" && char_line == 0) {
@@ -254,14 +253,12 @@ GedcomFile::GedcomFile(std::string bytes) {
           if (line.level == 0) {
             start_span(line, at, "");
             in_header = false;
-            last_tag.clear();
           } else if (spans_.empty()) {
             start_span(line, at, "");
           }
           problems_.push_back({line.number, message, kind});
         });
   });
-  has_trailer_ = last_tag == "TRLR";
 
   // The character set: a byte order mark or UTF-16, then valid UTF-8, then the header's CHAR
   // line; bytes that plainly contradict the CHAR line win over it.

@@ -57,7 +57,7 @@ class GedcomFile {
   // The tree of one record, built anew on every call.
   GedcomNode record(std::size_t record) const;
 
-  // False when no "0 TRLR" line ends the file: the file may have been cut short.
+  // False when the file has no "0 TRLR" line: it may have been cut short.
   bool has_trailer() const { return has_trailer_; }
   // True when the last line of the file has no line end.
   bool ends_inside_a_line() const { return ends_inside_a_line_; }

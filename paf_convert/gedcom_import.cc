@@ -238,10 +238,9 @@ class Importer {
     auto line_of = [](const std::string& m) {
       return m.rfind("line ", 0) == 0 ? std::atol(m.c_str() + 5) : 0L;
     };
-    std::stable_sort(report().messages.begin(), report().messages.end(),
-                     [&](const std::string& a, const std::string& b) {
-                       return line_of(a) < line_of(b);
-                     });
+    std::stable_sort(
+        report().messages.begin(), report().messages.end(),
+        [&](const std::string& a, const std::string& b) { return line_of(a) < line_of(b); });
     return std::move(result_);
   }
 

@@ -301,6 +301,12 @@ GedcomFile::GedcomFile(std::string bytes) {
       charset_source_ = "its bytes";
       contradiction(charset_, "its bytes are no ANSEL text");
     }
+  } else if (named && named_as == Charset::kUtf8 && !has_utf8_sequence(text) &&
+             reads_as_cp1252(text)) {
+    // Not one UTF-8 sequence among its letters: a Windows-1252 file labelled UTF-8.
+    charset_ = Charset::kCp1252;
+    charset_source_ = "its bytes";
+    contradiction(charset_, "its bytes are no UTF-8 text");
   } else if (named) {
     charset_ = named_as;
     charset_source_ = "header";

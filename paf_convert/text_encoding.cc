@@ -319,6 +319,18 @@ bool reads_as_ansel(std::string_view bytes) {
   return true;
 }
 
+bool has_utf8_sequence(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0xC2 || b > 0xF4) continue;
+    const std::size_t length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (i + length > bytes.size()) return false;
+    const std::vector<char32_t> point = decode_utf8_code_points(bytes.substr(i, length));
+    if (point.size() == 1 && point[0] != kInvalid) return true;
+  }
+  return false;
+}
+
 bool reads_as_cp1252(std::string_view bytes) {
   return std::none_of(bytes.begin(), bytes.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);

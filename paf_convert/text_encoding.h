@@ -23,6 +23,8 @@ bool is_valid_utf8(std::string_view bytes);
 // Whether every byte above 127 reads as ANSEL: a graphic character, or a diacritic that stands
 // before a letter. Windows-1252 letters such as the final e-acute of "Jos\xE9" do not.
 bool reads_as_ansel(std::string_view bytes);
+// Whether the bytes hold at least one well-formed UTF-8 sequence of two bytes or more.
+bool has_utf8_sequence(std::string_view bytes);
 // Whether every byte reads as Windows-1252 (five byte values are no character there).
 bool reads_as_cp1252(std::string_view bytes);
 

@@ -110,6 +110,7 @@ TEST(GedcomReader, CharacterSetsDecodeToTheSameText) {
       {"ANSEL with Latin-1 letters", "ANSEL", "", "M\xFCller", Charset::kCp1252, muller_utf8},
       {"ANSI holding UTF-8", "ANSI", "", "M\xC3\xBCller", Charset::kUtf8, muller_utf8},
       {"Latin-1 guessed", "", "", "M\xFCller", Charset::kCp1252, muller_utf8},
+      {"UTF-8 label on Latin-1", "UTF-8", "", "M\xFCller", Charset::kCp1252, muller_utf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

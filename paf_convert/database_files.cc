@@ -44,6 +44,7 @@ fs::path parent_of(const fs::path& path) {
 
 paf::Database read_database(const fs::path& dir) {
   std::error_code ec;
+  if (!fs::exists(dir, ec)) throw ConversionError(dir.string() + " does not exist");
   if (!fs::is_directory(dir, ec)) throw ConversionError(dir.string() + " is not a directory");
   std::array<std::string, 3> contents;
   for (std::size_t i = 0; i < kFileNames.size(); ++i) {

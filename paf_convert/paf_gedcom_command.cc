@@ -80,12 +80,13 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string& file = positional[0];
   const std::string& dir = positional[1];
 
-  const GedcomDocument document = read_gedcom(read_input_file(file));
-  ImportResult result = import_gedcom(document);
+  const GedcomFile gedcom(read_input_file(file));
+  ImportResult result = import_gedcom(gedcom);
   write_database(result.database, dir, force);
 
+  print_warnings(out, result.report);
   out << "Imported " << file << " into " << dir << " (character set "
-      << charset_display_name(document.charset) << ", " << document.charset_source << ")\n";
+      << charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source() << ")\n";
   out << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
   out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
   out << "  texts stored: " << result.texts << '\n';

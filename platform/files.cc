@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -168,14 +169,21 @@ FileError::FileError(FileStep step, fs::path path, std::string reason, int error
       reason_(std::move(reason)),
       error_(error) {}
 
-std::string read_whole_descriptor(int fd, const fs::path& name, std::size_t size_limit) {
-  std::string bytes;
+namespace {
+
+// Reads to the end into `bytes`; a regular file's size is reserved first, so that a large
+// file is read without a second copy.
+void read_into(int fd, const fs::path& name, std::size_t size_limit, std::string& bytes) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), size_limit));
+  }
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(FileStep::kRead, name, errno);
-    if (n == 0) return bytes;
+    if (n == 0) return;
     if (static_cast<std::size_t>(n) > size_limit - bytes.size()) {
       throw FileError(FileStep::kRead, name, "larger than " + std::to_string(size_limit) + " bytes",
                       EFBIG);
@@ -184,12 +192,22 @@ std::string read_whole_descriptor(int fd, const fs::path& name, std::size_t size
   }
 }
 
+}  // namespace
+
+std::string read_whole_descriptor(int fd, const fs::path& name, std::size_t size_limit) {
+  std::string bytes;
+  read_into(fd, name, size_limit, bytes);
+  return bytes;
+}
+
 std::string read_whole_file(const fs::path& path, std::size_t size_limit) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail(FileStep::kRead, path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) fail(FileStep::kRead, path, EISDIR);
-  return read_whole_descriptor(fd.get(), path, size_limit);
+  std::string bytes;
+  read_into(fd.get(), path, size_limit, bytes);
+  return bytes;
 }
 
 void replace_file(const fs::path& target, const std::function<void(FileSink&)>& produce,

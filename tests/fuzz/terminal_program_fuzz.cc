@@ -3,7 +3,9 @@
 // scratch directory) or zeb (the worked-example family in memory, the printer on /dev/null,
 // a command line from the input). It reaches the keyboard of the terminal layer (pipe mode,
 // end of input), the terminal drawing and every way out: a normal end, an error stop with its
-// wait for a key, the end of the keys. The status is 0 or 1; anything else is a finding.
+// wait for a key, the end of the keys. The status is 0 or 1; anything else is a finding. A run
+// that prints more than a few megabytes (a range of thousands of cards without pauses) is
+// stopped as a fault would stop it: that is the whole-program target's business.
 //
 // Input layout: a flags byte (bit 0: zeb, else escgen), for zeb a one-byte length and the
 // command line, then the key bytes to the end (at most 60,000).
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "card_printer/zeb_program.h"
@@ -27,6 +30,25 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The real printer channel, stopped after a few megabytes.
+class CappedPrinter : public platform::PrinterChannel {
+ public:
+  explicit CappedPrinter(std::unique_ptr<platform::PrinterChannel> channel)
+      : channel_(std::move(channel)) {}
+  void write(std::string_view bytes) override {
+    bytes_ += bytes.size();
+    if (bytes_ > kCap) throw std::runtime_error("enough printed");
+    channel_->write(bytes);
+  }
+  void flush() override { channel_->flush(); }
+  void close() override { channel_->close(); }
+
+ private:
+  static constexpr std::size_t kCap = 1 << 20;
+  std::size_t bytes_ = 0;
+  std::unique_ptr<platform::PrinterChannel> channel_;
+};
 
 struct Saved {
   int input = dup(STDIN_FILENO);
@@ -75,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         env.current_dir = dir;
         env.open_printer =
             [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
-          printer = platform::open_printer(device);
+          printer = std::make_unique<CappedPrinter>(platform::open_printer(device));
           return *printer;
         };
         env.open_data = [](const fs::path&, const fs::path&, const fs::path&) {

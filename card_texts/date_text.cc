@@ -1,16 +1,16 @@
 #include "card_texts/date_text.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace card_texts {
 namespace {
 
 constexpr std::string_view kMonthTable = "   JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-constexpr std::size_t kDateTextLength = 12;
 
 }  // namespace
 
-std::string date_text(const paf::PackedDate& date) {
+void write_date_text(const paf::PackedDate& date, char* text) {
   const unsigned b1 = date[0];
   const unsigned b2 = date[1];
   const unsigned b3 = date[2];
@@ -20,13 +20,13 @@ std::string date_text(const paf::PackedDate& date) {
   const unsigned day = (b3 % 128) / 4;
   const unsigned qualifier = b3 % 4;
 
-  std::string text(kDateTextLength, ' ');
+  std::fill_n(text, kDateTextLength, ' ');
   if (day != 0) {
     text[0] = static_cast<char>('0' + day / 10);
     text[1] = static_cast<char>('0' + day % 10);
   }
   // Months past the table (13 and up) leave their three positions blank.
-  if (month <= 12) text.replace(2, 3, kMonthTable.substr(3 * month, 3));
+  if (month <= 12) std::copy_n(kMonthTable.data() + 3 * month, 3, text + 2);
   if (year != 0) {
     // One to four digits, left-aligned from position 6.
     char digits[4];
@@ -40,18 +40,23 @@ std::string date_text(const paf::PackedDate& date) {
   if (!empty) {
     switch (qualifier) {
       case 0:
-        text.replace(9, 3, "BEF");
+        std::copy_n("BEF", 3, text + 9);
         break;
       case 1:
-        text.replace(9, 3, "ABT");
+        std::copy_n("ABT", 3, text + 9);
         break;
       case 3:
-        text.replace(9, 3, "AFT");
+        std::copy_n("AFT", 3, text + 9);
         break;
       default:
         break;  // 2: an exact date, no qualifier text
     }
   }
+}
+
+std::string date_text(const paf::PackedDate& date) {
+  std::string text(kDateTextLength, ' ');
+  write_date_text(date, text.data());
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -16,9 +17,14 @@
 namespace card_printer {
 namespace {
 
-constexpr std::size_t kValuesPerBatch = 16;
+// A batch takes as many values as make about kBatchTarget bytes of cards at the size of the
+// cards so far (a handful for the first batch, so that the first card comes out at once): few
+// hand-overs between the threads, whatever the size of a card.
+constexpr std::size_t kFirstBatchValues = 8;
+constexpr std::size_t kMostBatchValues = 4096;
+constexpr std::size_t kBatchTarget = 256 * 1024;
 // A batch's layouts stop growing here; a record that does not fit is laid out at print time.
-constexpr std::size_t kBatchBytes = 512 * 1024;
+constexpr std::size_t kBatchBytes = 1024 * 1024;
 
 // One value and where its layout ends in the batch.
 struct Entry {
@@ -76,13 +82,24 @@ class Pipeline {
 
   void print() {
     CardPlayer player(env_);
+    LayoutContext own_context = env_.layout_context();
+    std::vector<float> values;
     for (std::size_t b = 0;; ++b) {
       Batch& batch = batches_[b % batches_.size()];
+      bool lay_out_here = false;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        batch_ready_.wait(lock, [&] { return batch.ready || (exhausted_ && b >= total_); });
-        if (!batch.ready) return;
+        // When no worker has taken the next batch yet (the workers are busy, or get no time
+        // on a loaded machine), this thread lays it out itself rather than wait.
+        if (!batch.ready && next_ == b && !exhausted_) {
+          if (!claim(b, values)) return;
+          lay_out_here = true;
+        } else {
+          batch_ready_.wait(lock, [&] { return batch.ready || (exhausted_ && b >= total_); });
+          if (!batch.ready) return;
+        }
       }
+      if (lay_out_here) publish(own_context, batch, values);
       if (batch.error) std::rethrow_exception(batch.error);
       std::size_t first = 0;
       for (const Entry& entry : batch.entries) {
@@ -99,11 +116,52 @@ class Pipeline {
         batch.ready = false;
         consumed_ = b + 1;
       }
-      slot_free_.notify_all();
+      slot_free_.notify_one();
     }
   }
 
  private:
+  // Takes the next batch number and its values (mutex held). False when the values have run
+  // out: there is no such batch.
+  bool claim(std::size_t& b, std::vector<float>& values) {
+    b = next_++;
+    values.clear();
+    const std::size_t wanted =
+        bytes_per_value_ == 0
+            ? kFirstBatchValues
+            : std::clamp(kBatchTarget / bytes_per_value_, kFirstBatchValues, kMostBatchValues);
+    while (values.size() < wanted) {
+      const std::optional<float> value = values_.next();
+      if (!value) break;
+      values.push_back(*value);
+    }
+    if (values.size() < wanted) {
+      exhausted_ = true;
+      total_ = values.empty() ? b : b + 1;
+    }
+    if (values.empty()) {
+      slot_free_.notify_all();
+      batch_ready_.notify_all();
+      return false;
+    }
+    return true;
+  }
+
+  // Lays out a claimed batch and marks it ready.
+  void publish(LayoutContext& context, Batch& batch, const std::vector<float>& values) {
+    try {
+      fill(context, batch, values);
+    } catch (...) {
+      batch.error = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      batch.ready = true;
+      bytes_per_value_ = std::max<std::size_t>(1, batch.layout.byte_count() / values.size());
+    }
+    batch_ready_.notify_one();
+  }
+
   void work(const CardRules& rules) {
     LayoutScratch scratch;
     LayoutContext context{env_.db, rules, env_.caches.names(), scratch,
@@ -116,38 +174,9 @@ class Pipeline {
         slot_free_.wait(lock,
                         [&] { return stop_ || exhausted_ || next_ - consumed_ < batches_.size(); });
         if (stop_ || exhausted_) return;
-        b = next_++;
-        values.clear();
-        try {
-          while (values.size() < kValuesPerBatch) {
-            const std::optional<float> value = values_.next();
-            if (!value) break;
-            values.push_back(*value);
-          }
-        } catch (...) {
-          values.clear();
-        }
-        if (values.size() < kValuesPerBatch) {
-          exhausted_ = true;
-          total_ = values.empty() ? b : b + 1;
-        }
+        if (!claim(b, values)) return;
       }
-      if (values.empty()) {
-        batch_ready_.notify_all();
-        slot_free_.notify_all();
-        return;
-      }
-      Batch& batch = batches_[b % batches_.size()];
-      try {
-        fill(context, batch, values);
-      } catch (...) {
-        batch.error = std::current_exception();
-      }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        batch.ready = true;
-      }
-      batch_ready_.notify_all();
+      publish(context, batches_[b % batches_.size()], values);
     }
   }
 
@@ -185,9 +214,10 @@ class Pipeline {
   std::mutex mutex_;
   std::condition_variable slot_free_;
   std::condition_variable batch_ready_;
-  std::size_t next_ = 0;      // the next batch a worker takes
-  std::size_t consumed_ = 0;  // batches printed
-  std::size_t total_ = 0;     // the number of batches, once exhausted_
+  std::size_t next_ = 0;             // the next batch a worker takes
+  std::size_t consumed_ = 0;         // batches printed
+  std::size_t total_ = 0;            // the number of batches, once exhausted_
+  std::size_t bytes_per_value_ = 0;  // of the last batch laid out; 0 before the first
   bool exhausted_ = false;
   bool stop_ = false;
 };
@@ -195,6 +225,7 @@ class Pipeline {
 }  // namespace
 
 int layout_workers() {
+  if (const char* forced = std::getenv("ZEB_DEBUG_WORKERS")) return std::atoi(forced);
   const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp(cores, 1u, 7u)) - 1;
 }

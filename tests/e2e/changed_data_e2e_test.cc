@@ -49,14 +49,26 @@ class ChangedData : public testing::Test {
     o.environment["ZEB_LPT1"] = (dir_ / printer).string();
     return o;
   }
-  // Prints Jane's individual card from the menu and comes back to it.
-  static void print_jane(PtySession& s) {
+  // Prints Jane's individual card from the menu, comes back to it and waits until the printer
+  // file holds `cards` whole cards of 32 lines (the printer bytes go out as zeb waits for the
+  // next key, after the menu is drawn).
+  void print_jane(PtySession& s, const fs::path& printer, int cards) {
     ASSERT_TRUE(s.wait_for_text_at(22, 29, "0  Quit"));
     s.type("1");
     ASSERT_TRUE(s.wait_for_text_at(1, 1, "Enter RIN to print? "));
     s.type(std::to_string(worked_example::kJaneRin) + "\r");
     ASSERT_TRUE(s.wait_for_text_at(12, 29, "1  Single person"));
     ASSERT_TRUE(s.wait_for_cursor(23, 1));
+    ASSERT_TRUE(s.wait_until(
+        [&] {
+          const std::string bytes = read(printer);
+          std::size_t lines = 0;
+          for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) {
+            ++lines;
+          }
+          return lines == 32u * static_cast<std::size_t>(cards);
+        },
+        "the card printed"));
   }
 
   fs::path dir_;
@@ -74,7 +86,7 @@ TEST_F(ChangedData, AFileCutShortAtTheMenuReadsAsZerosPastItsNewEnd) {
   fs::resize_file(dir_ / "short/name2.dat", kNamesLeft);
   {
     PtySession reference(ZEB_BINARY, options("short", "reference.out"));
-    print_jane(reference);
+    print_jane(reference, "reference.out", 1);
     reference.type("0");
     ASSERT_TRUE(reference.wait_for_exit_code(0));
   }
@@ -82,18 +94,18 @@ TEST_F(ChangedData, AFileCutShortAtTheMenuReadsAsZerosPastItsNewEnd) {
 
   write_database("paf");
   PtySession s(ZEB_BINARY, options("paf", "before.out"));
-  print_jane(s);  // the files are read now
+  print_jane(s, "before.out", 1);  // the files are read now
   const std::string before = read("before.out");
   ASSERT_NE(before, expected);
 
   fs::resize_file(dir_ / "paf/indiv2.dat", kIndividualsLeft);
   fs::resize_file(dir_ / "paf/name2.dat", kNamesLeft);
-  print_jane(s);
+  print_jane(s, "before.out", 2);
   EXPECT_EQ(read("before.out").substr(before.size()), expected);
 
   // The files grow back: the next entry reads them whole again.
   write_database("paf");
-  print_jane(s);
+  print_jane(s, "before.out", 3);
   EXPECT_EQ(read("before.out").substr(before.size() + expected.size()), before);
 
   s.type("0");

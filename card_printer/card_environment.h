@@ -18,10 +18,16 @@
 
 namespace card_printer {
 
+// A child met in a child chain.
+struct ChildRecord {
+  std::uint16_t rin;
+  paf::IndividualRecord record;
+};
+
 // The scratch of one thread that makes layouts.
 struct LayoutScratch {
   card_texts::PlaceTextCache places;
-  std::vector<std::uint16_t> children;  // the children of one marriage, in chain order
+  std::vector<ChildRecord> children;  // the children of one marriage, in chain order
 };
 
 // What a layout reads: a pure view of the database and the settings, and the scratch of its

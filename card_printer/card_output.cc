@@ -93,10 +93,17 @@ bool make_room(CardEnvironment& env, CardState& state, bool full) {
   return !state.dropped();
 }
 
-bool card_is_full(const CardSettings& settings, const CardState& state, RoomTest test) {
-  const long length = card_length_lines(settings);
+namespace {
+
+bool is_full(long length, const CardState& state, RoomTest test) {
   return test == RoomTest::kListLine ? state.line_count == length - 2
                                      : state.line_count >= length - 5;
+}
+
+}  // namespace
+
+bool card_is_full(const CardSettings& settings, const CardState& state, RoomTest test) {
+  return is_full(card_length_lines(settings), state, test);
 }
 
 void CardPlayer::play(const CardLayout& layout, std::size_t first, std::size_t end) {

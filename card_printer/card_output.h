@@ -67,7 +67,7 @@ bool card_is_full(const CardSettings& settings, const CardState& state, RoomTest
 // being printed. As a RoomWatcher it prints a layout while it is made (a single card).
 class CardPlayer : public RoomWatcher {
  public:
-  explicit CardPlayer(CardEnvironment& env) : env_(env) {}
+  explicit CardPlayer(CardEnvironment& env) : env_(env), length_(card_length_lines(env.settings)) {}
 
   // Sends items [first, end) of `layout`.
   void play(const CardLayout& layout, std::size_t first = 0, std::size_t end = SIZE_MAX);
@@ -76,6 +76,7 @@ class CardPlayer : public RoomWatcher {
 
  private:
   CardEnvironment& env_;
+  const long length_;
   CardState state_;
 };
 

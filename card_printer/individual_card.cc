@@ -55,6 +55,8 @@ void for_each_marriage(const paf::Database& db, const paf::IndividualRecord& per
 void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float rin,
                              const paf::IndividualRecord& person) {
   const paf::Database& db = context.db;
+  db.prefetch_marriage(person.parents_marriage());
+  db.prefetch_marriage(person.first_marriage());
   char own_name[card_texts::kNameTextLength];
   card_texts::write_name_text(db, person, rin, own_name);
   const std::string_view own(own_name, sizeof own_name);
@@ -91,23 +93,17 @@ void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float r
   }
 
   layout.section_rule(rules.individual_children);
-  std::vector<std::uint16_t>& children = context.scratch.children;
+  std::vector<ChildRecord>& children = context.scratch.children;
   for_each_marriage(db, person, [&](std::size_t k, const paf::MarriageRecord& marriage) {
     if (layout.stopped()) return false;
     // The children of each marriage are listed last one first.
-    children.clear();
-    ChainWalk walk;
-    for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
-      children.push_back(c);
-      c = db.individual(c).next_sibling();
-    }
+    read_child_chain(context, marriage, children);
     for (auto c = children.rbegin(); c != children.rend(); ++c) {
-      const paf::IndividualRecord child = db.individual(*c);
       char child_scratch[card_texts::kNameTextLength];
-      const std::string_view name = rin_name_text(context, *c, child_scratch);
+      const std::string_view name = rin_name_text(context, c->rin, child_scratch);
       if (!layout.room(RoomTest::kListLine)) break;
-      lay_out_list_line(context, layout, k, name, child.date(paf::Event::kBirth),
-                        child.place(paf::Event::kBirth));
+      lay_out_list_line(context, layout, k, name, c->record.date(paf::Event::kBirth),
+                        c->record.place(paf::Event::kBirth));
     }
     return true;
   });

@@ -5,7 +5,6 @@
 
 #include "basic/basic_number.h"
 #include "card_printer/card_output.h"
-#include "card_printer/chain_walk.h"
 #include "card_printer/person_lines.h"
 #include "card_texts/date_text.h"
 #include "card_texts/name_text.h"
@@ -49,22 +48,16 @@ void lay_out_marriage_card(LayoutContext& context, CardLayout& layout, float mri
   layout.line({context.rules.marriage_children});
 
   // The children are listed last one first.
-  std::vector<std::uint16_t>& children = context.scratch.children;
-  children.clear();
-  ChainWalk walk;
-  for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
-    children.push_back(c);
-    c = db.individual(c).next_sibling();
-  }
+  std::vector<ChildRecord>& children = context.scratch.children;
+  read_child_chain(context, marriage, children);
   for (auto c = children.rbegin(); c != children.rend(); ++c) {
-    const paf::IndividualRecord child = db.individual(*c);
     char child_scratch[card_texts::kNameTextLength];
     char date_text[card_texts::kDateTextLength];
-    const std::string_view name = rin_name_text(context, *c, child_scratch);
-    card_texts::write_date_text(child.date(paf::Event::kBirth), date_text);
+    const std::string_view name = rin_name_text(context, c->rin, child_scratch);
+    card_texts::write_date_text(c->record.date(paf::Event::kBirth), date_text);
     if (!layout.room(RoomTest::kListLine)) break;
     layout.line({name, " ", std::string_view(date_text, sizeof date_text), " ",
-                 context.scratch.places.text(db, child.place(paf::Event::kBirth))});
+                 context.scratch.places.text(db, c->record.place(paf::Event::kBirth))});
   }
 
   layout.end();

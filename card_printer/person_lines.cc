@@ -1,5 +1,6 @@
 #include "card_printer/person_lines.h"
 
+#include "card_printer/chain_walk.h"
 #include "card_texts/date_text.h"
 #include "card_texts/name_text.h"
 
@@ -14,6 +15,23 @@ std::string_view parent_text(LayoutContext& context, std::uint16_t rin, char* sc
   const std::string_view text = rin_name_text(context, rin, scratch);
   if (card_texts::is_unknown_name_text(text)) return kUnknownParent;
   return text;
+}
+
+void read_child_chain(LayoutContext& context, const paf::MarriageRecord& marriage,
+                      std::vector<ChildRecord>& children) {
+  const paf::Database& db = context.db;
+  children.clear();
+  ChainWalk walk;
+  for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
+    children.push_back(ChildRecord{c, db.individual(c)});
+    const paf::IndividualRecord& child = children.back().record;
+    // What the child's line needs is asked for now, while the rest of the chain is walked.
+    context.names.prefetch(db, c);
+    for (std::uint16_t level : child.place(paf::Event::kBirth).levels) {
+      if (level != 0) db.prefetch_name_text(level);
+    }
+    c = child.next_sibling();
+  }
 }
 
 void lay_out_parent_pair(LayoutContext& context, CardLayout& layout, std::string_view name_text,
@@ -60,6 +78,12 @@ void lay_out_person_block(LayoutContext& context, CardLayout& layout,
                           std::string_view father_text, std::string_view mother_text,
                           const paf::MarriageRecord* marriage) {
   using paf::Event;
+  // The level texts of the event places are asked for before the lines are made.
+  for (Event event : {Event::kBirth, Event::kRel, Event::kDeath, Event::kBurial}) {
+    for (std::uint16_t level : person.place(event).levels) {
+      if (level != 0) context.db.prefetch_name_text(level);
+    }
+  }
   lay_out_parent_pair(context, layout, name_text, father_text, mother_text);
   lay_out_event_line(context, layout, EventLabel::kBorn, person.date(Event::kBirth),
                      person.place(Event::kBirth));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "card_printer/card_environment.h"
 #include "card_printer/card_layout.h"
@@ -19,6 +20,11 @@ std::string_view parent_text(LayoutContext& context, std::uint16_t rin, char* sc
 // The name text of the person with this RIN (from the name memo). `scratch` holds 45
 // characters.
 std::string_view rin_name_text(LayoutContext& context, std::uint16_t rin, char* scratch);
+
+// The children of a marriage in chain order, each record read once. A chain that comes back
+// to a child already met ends there.
+void read_child_chain(LayoutContext& context, const paf::MarriageRecord& marriage,
+                      std::vector<ChildRecord>& children);
 
 // The two lines of a person with the person's parents.
 void lay_out_parent_pair(LayoutContext& context, CardLayout& layout, std::string_view name_text,

@@ -75,6 +75,8 @@ void write_rin_field(char* text, float rin) {
 void write_name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin,
                      char* text) {
   JoinedName joined;
+  db.prefetch_name_text(person.surname());
+  for (int i = 0; i < 4; ++i) db.prefetch_name_text(person.given_name(i));
   // Each name record's text is copied out before the next fetch.
   if (const std::uint16_t surname = person.surname(); surname != 0) {
     add_surname(joined, db.name_text_field(surname));

@@ -6,7 +6,8 @@ namespace {
 enum : std::uint8_t { kEmpty, kWriting, kReady };
 }  // namespace
 
-struct NameTextMemo::Entry {
+// 48 bytes, so that most entries lie within one cache line.
+struct alignas(16) NameTextMemo::Entry {
   std::atomic<std::uint8_t> state{kEmpty};
   char text[kNameTextLength];
 };
@@ -37,6 +38,13 @@ std::string_view NameTextMemo::text(const paf::Database& db, std::uint16_t rin, 
   }
   write_name_text(db, db.individual(rin), static_cast<float>(rin), scratch);
   return std::string_view(scratch, kNameTextLength);
+}
+
+void NameTextMemo::prefetch(const paf::Database& db, std::uint16_t rin) {
+  Entry* entries = table_.load(std::memory_order_acquire);
+  if (entries == nullptr) return;
+  __builtin_prefetch(&entries[rin]);
+  db.prefetch_individual(rin);
 }
 
 void NameTextMemo::forget() {

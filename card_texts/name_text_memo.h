@@ -30,6 +30,9 @@ class NameTextMemo {
   // until forget() (or, when it is in scratch, while scratch does).
   std::string_view text(const paf::Database& db, std::uint16_t rin, char* scratch);
   void forget();
+  // Hints that the text of this RIN is wanted soon: its entry (or, when it is still to be made,
+  // the person's record) is brought into the processor's cache.
+  void prefetch(const paf::Database& db, std::uint16_t rin);
 
  private:
   struct Entry;

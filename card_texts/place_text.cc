@@ -35,6 +35,10 @@ std::size_t write_place_text(const paf::Database& db, const paf::PlaceField& pla
   // Level texts are fetched in the order level 1, 2, 3, 4 and each copied out before the
   // next fetch; the place reads from level 4 down to level 1.
   std::array<std::array<unsigned char, paf::kNameTextLength>, 4> texts{};
+  // The four fetches are independent: their records are asked for all at once.
+  for (std::uint16_t level : place.levels) {
+    if (level != 0) db.prefetch_name_text(level);
+  }
   for (std::size_t level = 0; level < 4; ++level) {
     if (place.levels[level] != 0) texts[level] = db.name_text_field(place.levels[level]);
   }

@@ -127,6 +127,13 @@ class Database {
   // Only the 17-byte text field of the name record of `pointer`.
   std::array<unsigned char, kNameTextLength> name_text_field(std::uint32_t pointer) const;
 
+  // Hints that the record of this number will be read soon (see RecordFile::prefetch).
+  void prefetch_individual(std::uint32_t rin) const { individuals_.prefetch(rin + 1ull); }
+  void prefetch_marriage(std::uint32_t mrin) const { marriages_.prefetch(mrin + 1ull); }
+  void prefetch_name_text(std::uint32_t pointer) const {
+    names_.prefetch(pointer + 1ull, name_offset::kText);
+  }
+
   // By record number (1-based), for typed values that may lie anywhere.
   IndividualRecord individual_record(std::uint64_t record_number) const;
   MarriageRecord marriage_record(std::uint64_t record_number) const;

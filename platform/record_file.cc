@@ -199,6 +199,19 @@ void RecordFile::read_bytes(std::uint64_t start, std::size_t length, unsigned ch
   }
 }
 
+void RecordFile::prefetch(std::uint64_t record_number, std::size_t offset) const {
+  if (record_number < 1 || record_number - 1 >= record_count()) return;
+  const std::uint64_t start = (record_number - 1) * record_length_ + offset;
+  if (in_memory_) {
+    __builtin_prefetch(owned_.data() + start);
+    return;
+  }
+  const std::uint64_t index = start / kBlockBytes;
+  if (index >= block_count_) return;
+  const unsigned char* data = blocks_[index].load(std::memory_order_acquire);
+  if (data != nullptr) __builtin_prefetch(data + start % kBlockBytes);
+}
+
 void RecordFile::read(std::uint64_t record_number, unsigned char* out) const {
   read_part(record_number, 0, record_length_, out);
 }

@@ -56,6 +56,10 @@ class RecordFile {
   void read_part(std::uint64_t record_number, std::size_t offset, std::size_t length,
                  unsigned char* out) const;
 
+  // Asks the processor to bring the start of record `record_number` into its cache, when the
+  // record is at hand in memory: a later read of it then waits less. Reads nothing.
+  void prefetch(std::uint64_t record_number, std::size_t offset = 0) const;
+
   // Looks whether the file changed since it was opened or last refreshed (size, times, or the
   // path now names another file, which is then opened instead). On a change the blocks read
   // so far are dropped and true comes back. A file held in memory never changes.

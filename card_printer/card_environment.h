@@ -18,10 +18,12 @@
 
 namespace card_printer {
 
-// A child met in a child chain.
+// What a child line needs of a child met in a child chain (14 bytes, so that even a chain of
+// every record of the file takes little memory).
 struct ChildRecord {
   std::uint16_t rin;
-  paf::IndividualRecord record;
+  paf::PackedDate birth_date;
+  paf::PlaceField birth_place;
 };
 
 // The scratch of one thread that makes layouts.

@@ -1,8 +1,10 @@
 #include "card_printer/card_pipeline.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <condition_variable>
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -24,7 +26,7 @@ constexpr std::size_t kFirstBatchValues = 8;
 constexpr std::size_t kMostBatchValues = 4096;
 constexpr std::size_t kBatchTarget = 256 * 1024;
 // A batch's layouts stop growing here; a record that does not fit is laid out at print time.
-constexpr std::size_t kBatchBytes = 1024 * 1024;
+constexpr std::size_t kBatchBytes = 512 * 1024;
 
 // One value and where its layout ends in the batch.
 struct Entry {
@@ -66,9 +68,19 @@ class Pipeline {
   Pipeline(CardEnvironment& env, CardKind kind, ValueSource& values, int workers)
       : env_(env), kind_(kind), values_(values), batches_(2 * static_cast<std::size_t>(workers)) {
     const CardRules& rules = env.rules();
-    for (int i = 0; i < workers; ++i) {
-      threads_.emplace_back([this, &rules] { work(rules); });
+    // The workers take no signals: Ctrl-C, SIGTERM and SIGHUP reach this thread, which waits
+    // for the keyboard and the printer and stops the program.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    try {
+      for (int i = 0; i < workers; ++i) {
+        threads_.emplace_back([this, &rules] { work(rules); });
+      }
+    } catch (...) {
+      // No thread to be had: the ones started and this thread do the work.
     }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
 
   ~Pipeline() {
@@ -225,7 +237,6 @@ class Pipeline {
 }  // namespace
 
 int layout_workers() {
-  if (const char* forced = std::getenv("ZEB_DEBUG_WORKERS")) return std::atoi(forced);
   const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp(cores, 1u, 7u)) - 1;
 }

@@ -102,8 +102,7 @@ void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float r
       char child_scratch[card_texts::kNameTextLength];
       const std::string_view name = rin_name_text(context, c->rin, child_scratch);
       if (!layout.room(RoomTest::kListLine)) break;
-      lay_out_list_line(context, layout, k, name, c->record.date(paf::Event::kBirth),
-                        c->record.place(paf::Event::kBirth));
+      lay_out_list_line(context, layout, k, name, c->birth_date, c->birth_place);
     }
     return true;
   });

@@ -54,10 +54,10 @@ void lay_out_marriage_card(LayoutContext& context, CardLayout& layout, float mri
     char child_scratch[card_texts::kNameTextLength];
     char date_text[card_texts::kDateTextLength];
     const std::string_view name = rin_name_text(context, c->rin, child_scratch);
-    card_texts::write_date_text(c->record.date(paf::Event::kBirth), date_text);
+    card_texts::write_date_text(c->birth_date, date_text);
     if (!layout.room(RoomTest::kListLine)) break;
     layout.line({name, " ", std::string_view(date_text, sizeof date_text), " ",
-                 context.scratch.places.text(db, c->record.place(paf::Event::kBirth))});
+                 context.scratch.places.text(db, c->birth_place)});
   }
 
   layout.end();

@@ -23,11 +23,12 @@ void read_child_chain(LayoutContext& context, const paf::MarriageRecord& marriag
   children.clear();
   ChainWalk walk;
   for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
-    children.push_back(ChildRecord{c, db.individual(c)});
-    const paf::IndividualRecord& child = children.back().record;
+    const paf::IndividualRecord child = db.individual(c);
+    children.push_back(
+        ChildRecord{c, child.date(paf::Event::kBirth), child.place(paf::Event::kBirth)});
     // What the child's line needs is asked for now, while the rest of the chain is walked.
     context.names.prefetch(db, c);
-    for (std::uint16_t level : child.place(paf::Event::kBirth).levels) {
+    for (std::uint16_t level : children.back().birth_place.levels) {
       if (level != 0) db.prefetch_name_text(level);
     }
     c = child.next_sibling();

@@ -65,7 +65,8 @@ std::string ask_replacement_characters(dos::Console& console) {
 
 DialogueAnswers ask_configuration(dos::Console& console) {
   dos::Screen& screen = console.screen();
-  DialogueAnswers a;
+  DialogueAnswers answers;
+  CardSettings& a = answers.settings;
 
   a.data_path =
       basic::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ");
@@ -87,10 +88,11 @@ DialogueAnswers ask_configuration(dos::Console& console) {
   screen.new_line();
   screen.new_line();
 
-  a.replacement_characters =
+  answers.replacement_characters =
       is_yes(a.alternate) ? ask_replacement_characters(console) : kInitialReplacementCharacters;
 
-  a.port = ask_letter(console, "Which printer port do you want to use (1 or 2)? ", "1234");
+  a.port = std::string(
+      1, ask_letter(console, "Which printer port do you want to use (1 or 2)? ", "1234"));
   screen.new_line();
   screen.new_line();
 
@@ -112,10 +114,10 @@ DialogueAnswers ask_configuration(dos::Console& console) {
       basic::ask_number(console, "What column do you wish to start printing in (1 is first column)",
                         whole_in_range(1, 100));
   a.left_offset = column - 1;
-  return a;
+  return answers;
 }
 
-std::string build_option_string(const DialogueAnswers& a) {
+std::string build_option_string(const CardSettings& a) {
   std::string s = "<" + a.data_path + "> ";
   s += 'W';
   s += a.pause;
@@ -135,22 +137,11 @@ std::string build_option_string(const DialogueAnswers& a) {
   return s;
 }
 
-std::string run_config_dialogue(dos::Console& console, CardSettings& settings,
-                                std::string& replacement_characters,
+std::string run_config_dialogue(dos::Console& console, std::string& replacement_characters,
                                 const std::filesystem::path& option_file) {
-  DialogueAnswers a = ask_configuration(console);
-  settings.data_path = a.data_path;
-  settings.pause = a.pause;
-  settings.form_feed = a.form_feed;
-  settings.alternate = a.alternate;
-  settings.port = std::string(1, a.port);
-  settings.card_length = a.card_length;
-  settings.autofeed = a.autofeed;
-  settings.autofeed_count = a.autofeed_count;
-  settings.left_offset = a.left_offset;
-  replacement_characters = a.replacement_characters;
-
-  std::string option_string = build_option_string(a);
+  const DialogueAnswers answers = ask_configuration(console);
+  replacement_characters = answers.replacement_characters;
+  std::string option_string = build_option_string(answers.settings);
   write_option_file(option_file, option_string, replacement_characters);
   return option_string;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The individual card: the person with parents and events, the marriages, the children.
+// The individual card: a person with parents, events, marriages with spouses and the children
+// of every marriage, continued on further cards when it fills up.
 
 #include "card_printer/card_environment.h"
 #include "card_printer/card_layout.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The marriage card: the husband and the wife with parents and events, the children.
+// The marriage card: husband and wife, each with parents and events, the marriage and its
+// children, continued on further cards when it fills up.
 
 #include "card_printer/card_environment.h"
 #include "card_printer/card_layout.h"

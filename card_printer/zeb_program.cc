@@ -46,6 +46,9 @@ void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
   screen.locate(12, 13);
   screen.print("Printer must be turned on for the program to continue.");
   platform::copy_file_to_printer("ESCGEN.ZEB", current_dir, printer, screen);
+  // The codes go out now, with the message on the screen: a printer that is switched off
+  // keeps the program here, saying why.
+  printer.flush();
   screen.clear();
 }
 
@@ -69,12 +72,11 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   if (!asks_for_new_options(option_string)) {
     option_string = merge_option_string(line, read_options(option_file, replacement_characters));
   }
-  CardSettings settings;
   if (asks_for_new_options(option_string)) {
-    option_string = run_config_dialogue(console, settings, replacement_characters, option_file);
+    option_string = run_config_dialogue(console, replacement_characters, option_file);
   }
 
-  settings = parse_option_string(option_string);
+  const CardSettings settings = parse_option_string(option_string);
   const BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
   const paf::Database db = open_database(settings.data_path, env.current_dir);

@@ -4,54 +4,29 @@
 #include <string_view>
 
 namespace card_texts {
-namespace {
 
-constexpr std::string_view kMonthTable = "   JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-
-}  // namespace
-
-void write_date_text(const paf::PackedDate& date, char* text) {
-  const unsigned b1 = date[0];
-  const unsigned b2 = date[1];
-  const unsigned b3 = date[2];
-  // The fourth byte is not part of the date.
-  const unsigned year = b1 * 16 + b2 / 16;
-  const unsigned month = (b2 % 16) * 2 + b3 / 128;
-  const unsigned day = (b3 % 128) / 4;
-  const unsigned qualifier = b3 % 4;
-
+void write_date_text(const paf::PackedDate& packed, char* text) {
+  const paf::Date date = paf::unpack_date(packed);
   std::fill_n(text, kDateTextLength, ' ');
-  if (day != 0) {
-    text[0] = static_cast<char>('0' + day / 10);
-    text[1] = static_cast<char>('0' + day % 10);
+  if (date.day != 0) {
+    text[0] = static_cast<char>('0' + date.day / 10);
+    text[1] = static_cast<char>('0' + date.day % 10);
   }
   // Months past the table (13 and up) leave their three positions blank.
-  if (month <= 12) std::copy_n(kMonthTable.data() + 3 * month, 3, text + 2);
-  if (year != 0) {
+  const bool has_month = paf::is_calendar_month(date.month);
+  if (has_month) std::copy_n(paf::kMonthAbbreviations[date.month - 1].data(), 3, text + 2);
+  if (date.year != 0) {
     // One to four digits, left-aligned from position 6.
     char digits[4];
     int count = 0;
-    for (unsigned y = year; y != 0; y /= 10) digits[count++] = static_cast<char>('0' + y % 10);
+    for (int y = date.year; y != 0; y /= 10) digits[count++] = static_cast<char>('0' + y % 10);
     for (int i = 0; i < count; ++i) text[5 + i] = digits[count - 1 - i];
   }
 
   // An empty date carries no qualifier text at all.
-  const bool empty = day == 0 && (month == 0 || month > 12) && year == 0;
-  if (!empty) {
-    switch (qualifier) {
-      case 0:
-        std::copy_n("BEF", 3, text + 9);
-        break;
-      case 1:
-        std::copy_n("ABT", 3, text + 9);
-        break;
-      case 3:
-        std::copy_n("AFT", 3, text + 9);
-        break;
-      default:
-        break;  // 2: an exact date, no qualifier text
-    }
-  }
+  const bool empty = date.day == 0 && !has_month && date.year == 0;
+  const std::string_view qualifier = paf::qualifier_text(date.qualifier);
+  if (!empty && !qualifier.empty()) std::copy_n(qualifier.data(), 3, text + 9);
 }
 
 std::string date_text(const paf::PackedDate& date) {

@@ -1,5 +1,5 @@
 #pragma once
-// The date text of a packed date.
+// The date text of the cards: a packed date as 12 fixed characters.
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// The name text of an individual.
+// The name text of the cards: a person's joined name, sex code and RIN in 45 fixed characters.
 
 #include <cstddef>
 #include <string>

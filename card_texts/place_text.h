@@ -1,5 +1,6 @@
 #pragma once
-// The place text of a place field.
+// The place text of the cards: the four levels of a place field joined into at most 35
+// characters.
 
 #include <cstddef>
 #include <string>

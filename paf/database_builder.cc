@@ -30,15 +30,6 @@ void write_event(DatabaseBuilder& builder, paf::IndividualRecord& record, std::s
 
 }  // namespace
 
-paf::PackedDate pack_date(const Date& date) {
-  std::uint32_t n = (static_cast<std::uint32_t>(date.year & 0xFFF) << 12) |
-                    (static_cast<std::uint32_t>(date.month & 0x1F) << 7) |
-                    (static_cast<std::uint32_t>(date.day & 0x1F) << 2) |
-                    (static_cast<std::uint32_t>(date.qualifier) & 3);
-  return {static_cast<unsigned char>(n >> 16), static_cast<unsigned char>((n >> 8) & 0xFF),
-          static_cast<unsigned char>(n & 0xFF), 0};
-}
-
 DatabaseBuilder::DatabaseBuilder() {
   // Record 1 of each file (number 0) is PAF's own; it stays zero here.
   individuals_.resize(1);

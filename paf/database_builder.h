@@ -11,21 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "paf/packed_date.h"
 #include "paf/records.h"
 
 namespace paf {
-
-// Qualifier values of a packed date.
-enum class Qualifier : int { kBefore = 0, kAbout = 1, kExact = 2, kAfter = 3 };
-
-struct Date {
-  int year = 0;   // 0 = absent, up to 4095
-  int month = 0;  // 0 = absent, 1..12 (up to 31 is storable)
-  int day = 0;    // 0 = absent, up to 31
-  Qualifier qualifier = Qualifier::kExact;
-};
-
-paf::PackedDate pack_date(const Date& date);
 
 // Place levels from the smallest (level 4, e.g. the town) to the largest (level 1, the
 // country) as they read on a card: {"Salem", "Marion", "Oregon", "USA"}. An empty text leaves

@@ -95,6 +95,16 @@ std::array<unsigned char, kNameTextLength> Database::name_text_field(std::uint32
   return text;
 }
 
+std::string Database::stored_text(std::uint16_t pointer, std::size_t limit) const {
+  if (pointer == 0) return {};
+  const auto field = name_text_field(pointer);
+  std::string text;
+  for (std::size_t i = 0; i < std::min(limit, field.size()) && field[i] != 0; ++i) {
+    text.push_back(static_cast<char>(field[i]));
+  }
+  return text;
+}
+
 NameRecord Database::name_record(std::uint64_t record_number) const {
   NameRecord r;
   names_.read(record_number, r.bytes.data());

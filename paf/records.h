@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "paf/packed_date.h"
 #include "platform/record_file.h"
 
 namespace paf {
@@ -18,8 +19,6 @@ inline constexpr std::size_t kIndividualRecordLength = 92;
 inline constexpr std::size_t kNameRecordLength = 21;
 inline constexpr std::size_t kMarriageRecordLength = 28;
 inline constexpr std::size_t kNameTextLength = 17;
-
-using PackedDate = std::array<unsigned char, 4>;
 
 // Four level pointers: level 1 first.
 struct PlaceField {
@@ -126,6 +125,9 @@ class Database {
   NameRecord name(std::uint32_t pointer) const { return name_record(pointer + 1ull); }
   // Only the 17-byte text field of the name record of `pointer`.
   std::array<unsigned char, kNameTextLength> name_text_field(std::uint32_t pointer) const;
+  // The text of name record `pointer` up to its first NUL, at most `limit` bytes, as stored
+  // (code page 437); empty for pointer 0.
+  std::string stored_text(std::uint16_t pointer, std::size_t limit = kNameTextLength) const;
 
   // Hints that the record of this number will be read soon (see RecordFile::prefetch).
   void prefetch_individual(std::uint32_t rin) const { individuals_.prefetch(rin + 1ull); }

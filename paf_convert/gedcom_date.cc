@@ -12,8 +12,6 @@ using paf::Qualifier;
 
 constexpr int kLargestYear = 4095;
 
-constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr std::array<const char*, 12> kMonthNames = {
     "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
     "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
@@ -31,7 +29,7 @@ bool is_other_calendar_month(std::string_view token) {
 int month_number(std::string_view token) {
   if (!token.empty() && token.back() == '.') token.remove_suffix(1);
   for (int m = 0; m < 12; ++m) {
-    if (token == kMonths[m] || token == kMonthNames[m]) return m + 1;
+    if (token == paf::kMonthAbbreviations[m] || token == kMonthNames[m]) return m + 1;
   }
   if (token == "SEPT") return 9;
   return 0;
@@ -182,9 +180,23 @@ std::vector<std::string> tokenize(std::string_view value) {
   return tokens;
 }
 
+// A keyword written with a full stop ("BET.", "ABT.", "AND.") reads as the keyword.
+void drop_keyword_full_stops(std::vector<std::string>& tokens) {
+  static constexpr std::array<std::string_view, 18> kKeywords = {
+      "BET", "BETWEEN", "AND",    "FROM", "TO",    "INT",   "ABT", "ABOUT", "EST",
+      "CAL", "BEF",     "BEFORE", "AFT",  "AFTER", "CIRCA", "CA",  "C",     "APPROX"};
+  for (std::string& t : tokens) {
+    if (t.size() > 1 && t.back() == '.' &&
+        std::find(kKeywords.begin(), kKeywords.end(),
+                  std::string_view(t).substr(0, t.size() - 1)) != kKeywords.end()) {
+      t.pop_back();
+    }
+  }
+}
+
 std::optional<Qualifier> qualifier_word(std::string_view token) {
   if (token == "ABT" || token == "ABT." || token == "ABOUT" || token == "CIRCA" || token == "C." ||
-      token == "CA." || token == "CA") {
+      token == "C" || token == "CA." || token == "CA" || token == "APPROX") {
     return Qualifier::kAbout;
   }
   if (token == "EST" || token == "EST." || token == "CAL" || token == "CAL.") {
@@ -208,6 +220,8 @@ ConvertedDate finish(const PlainDate& plain, Qualifier qualifier, std::vector<Da
   if (out.stored) {
     out.date = d;
     out.date.qualifier = qualifier;
+    out.impossible =
+        d.day != 0 && d.month >= 1 && d.month <= 12 && !day_can_be(d.day, d.month, d.year);
   }
   return out;
 }
@@ -220,7 +234,27 @@ std::vector<std::string> slice(const std::vector<std::string>& tokens, std::size
 
 }  // namespace
 
+bool day_can_be(int day, int month, int year) {
+  static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  return !(month == 2 && day == 29 && year != 0 && year % 4 != 0);
+}
+
 ConvertedDate convert_gedcom_date(std::string_view value) {
+  // A phrase that is itself a date, "(12 DEC)": what the export writes for a date that
+  // GEDCOM has no form for.
+  {
+    const std::size_t first = value.find_first_not_of(" \t");
+    const std::size_t last = value.find_last_not_of(" \t");
+    if (first != std::string_view::npos && value[first] == '(' && value[last] == ')' &&
+        last > first + 1) {
+      const std::string_view inner = value.substr(first + 1, last - first - 1);
+      if (inner.find_first_of("()") == std::string_view::npos) {
+        ConvertedDate date = convert_gedcom_date(inner);
+        if (date.stored && date.losses.empty()) return date;
+      }
+    }
+  }
   // A phrase in parentheses: "(text)" alone, or after "INT date".
   std::string text(value);
   bool phrase = false;
@@ -236,6 +270,7 @@ ConvertedDate convert_gedcom_date(std::string_view value) {
     }
   }
   std::vector<std::string> tokens = tokenize(text);
+  drop_keyword_full_stops(tokens);
   std::vector<DateLoss> losses;
   if (phrase) losses.push_back(DateLoss::kPhrase);
   if (!tokens.empty() && tokens.front() == "INT") {
@@ -251,7 +286,9 @@ ConvertedDate convert_gedcom_date(std::string_view value) {
 
   const std::string& first = tokens.front();
   if (first == "BET" || first == "BETWEEN") {
+    // "BET 1794 AND 1796", or "BET 1794 - 1796" as some programs write it.
     auto and_at = std::find(tokens.begin(), tokens.end(), "AND");
+    if (and_at == tokens.end()) and_at = std::find(tokens.begin(), tokens.end(), "-");
     if (and_at == tokens.end()) return finish(PlainDate{}, Qualifier::kExact, losses);
     const auto and_index = static_cast<std::size_t>(and_at - tokens.begin());
     const PlainDate from = read_plain_date(slice(tokens, 1, and_index));
@@ -282,31 +319,26 @@ ConvertedDate convert_gedcom_date(std::string_view value) {
   return finish(read_plain_date(tokens), Qualifier::kExact, losses);
 }
 
-std::string gedcom_date_value(const paf::PackedDate& packed) {
-  const int year = packed[0] * 16 + packed[1] / 16;
-  const int month = (packed[1] % 16) * 2 + packed[2] / 128;
-  const int day = (packed[2] % 128) / 4;
-  const int qualifier = packed[2] % 4;
+std::string gedcom_date_value(const paf::PackedDate& packed, bool* phrase) {
+  const paf::Date date = paf::unpack_date(packed);
   std::string body;
-  auto add = [&](const std::string& piece) {
+  auto add = [&](std::string_view piece) {
     if (!body.empty()) body.push_back(' ');
     body += piece;
   };
-  const bool has_month = month >= 1 && month <= 12;
-  if (day != 0 && has_month) add(std::to_string(day));
-  if (has_month) add(kMonths[month - 1]);
-  if (year != 0) add(std::to_string(year));
+  const bool has_month = paf::is_calendar_month(date.month);
+  if (date.day != 0 && has_month) add(std::to_string(date.day));
+  if (has_month) add(paf::kMonthAbbreviations[date.month - 1]);
+  if (date.year != 0) add(std::to_string(date.year));
   if (body.empty()) return body;
-  switch (qualifier) {
-    case 0:
-      return "BEF " + body;
-    case 1:
-      return "ABT " + body;
-    case 3:
-      return "AFT " + body;
-    default:
-      return body;
-  }
+  // GEDCOM has no date without a year, nor one that cannot be true: a phrase holds them.
+  const bool as_phrase =
+      has_month &&
+      (date.year == 0 || (date.day != 0 && !day_can_be(date.day, date.month, date.year)));
+  if (phrase) *phrase = as_phrase;
+  const std::string_view qualifier = paf::qualifier_text(date.qualifier);
+  const std::string value = qualifier.empty() ? body : std::string(qualifier) + " " + body;
+  return as_phrase ? "(" + value + ")" : value;
 }
 
 paf::PackedDate pack_stored_date(const ConvertedDate& converted) {

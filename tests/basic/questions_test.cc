@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scripted_keys.h"
+
 namespace {
 
 using dos::Console;
-using dos::ScriptedKeys;
+using test_support::ScriptedKeys;
 
 struct QuestionsTest : ::testing::Test {
-  ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   Console console{keys};
   dos::Screen& screen = console.screen();
 };

@@ -10,6 +10,8 @@
 #include "dos/console.h"
 #include "paf/database_builder.h"
 #include "platform/printer.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/scripted_keys.h"
 
 namespace card_test {
 
@@ -36,7 +38,7 @@ inline card_printer::CardSettings quiet_settings() {
 }
 
 // Counts the printer writes as well as keeping the bytes.
-class CountingPrinter : public platform::RecordingPrinter {
+class CountingPrinter : public test_support::RecordingPrinter {
  public:
   void write(std::string_view bytes) override {
     ++writes_;
@@ -53,7 +55,7 @@ struct CardRig {
   card_printer::BoxCharacters box = replacement_box();
   paf::Database db;
   CountingPrinter printer;
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   dos::Console console{keys};
 
   CardRig() = default;

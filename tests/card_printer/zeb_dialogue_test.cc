@@ -7,6 +7,7 @@
 #include "card_printer/option_file.h"
 #include "dos/console.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class ZebDialogue : public testing::Test {
     keys.type(alternate);
   }
 
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   dos::Console console{keys};
 };
 
@@ -71,17 +72,17 @@ TEST_F(ZebDialogue, ScreenOfAWholeDialogue) {
   EXPECT_EQ(console.screen().row(), 22);
   EXPECT_EQ(console.screen().column(), 1);
 
-  EXPECT_EQ(a.data_path, "c:\\paf\\data");
-  EXPECT_EQ(a.pause, 'y');  // as pressed
-  EXPECT_EQ(a.form_feed, 'N');
-  EXPECT_EQ(a.alternate, 'n');
-  EXPECT_EQ(a.port, '1');
-  EXPECT_EQ(a.card_length, 32);
-  EXPECT_EQ(a.autofeed, 'Y');
-  EXPECT_EQ(a.autofeed_count, 16);
-  EXPECT_EQ(a.left_offset, 0);
+  EXPECT_EQ(a.settings.data_path, "c:\\paf\\data");
+  EXPECT_EQ(a.settings.pause, 'y');  // as pressed
+  EXPECT_EQ(a.settings.form_feed, 'N');
+  EXPECT_EQ(a.settings.alternate, 'n');
+  EXPECT_EQ(a.settings.port, "1");
+  EXPECT_EQ(a.settings.card_length, 32);
+  EXPECT_EQ(a.settings.autofeed, 'Y');
+  EXPECT_EQ(a.settings.autofeed_count, 16);
+  EXPECT_EQ(a.settings.left_offset, 0);
   EXPECT_EQ(a.replacement_characters, ",,'''-, ");
-  EXPECT_EQ(card_printer::build_option_string(a), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
+  EXPECT_EQ(card_printer::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
 }
 
 TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
@@ -100,18 +101,18 @@ TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
   keys.type("12\r");
   card_printer::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
-  EXPECT_EQ(a.pause, 'n');
-  EXPECT_EQ(a.form_feed, 'y');
-  EXPECT_EQ(a.alternate, 'N');
-  EXPECT_EQ(a.port, '4');
-  EXPECT_EQ(a.autofeed, 'n');
-  EXPECT_EQ(a.left_offset, 11);
+  EXPECT_EQ(a.settings.pause, 'n');
+  EXPECT_EQ(a.settings.form_feed, 'y');
+  EXPECT_EQ(a.settings.alternate, 'N');
+  EXPECT_EQ(a.settings.port, "4");
+  EXPECT_EQ(a.settings.autofeed, 'n');
+  EXPECT_EQ(a.settings.left_offset, 11);
   EXPECT_EQ(row(3), "Do you want to pause between cards? n");
   EXPECT_EQ(row(12), "Which printer port do you want to use (1 or 2)? 4");
   EXPECT_EQ(row(17), "Do you want single feed cards to autoload? n");
   EXPECT_EQ(row(18), "");
   EXPECT_EQ(row(19), "What column do you wish to start printing in (1 is first column)? 12");
-  EXPECT_EQ(card_printer::build_option_string(a), "<P> WNFYGNP4L 8O11AN");
+  EXPECT_EQ(card_printer::build_option_string(a.settings), "<P> WNFYGNP4L 8O11AN");
 }
 
 TEST_F(ZebDialogue, PathWithACommaIsAskedAgain) {
@@ -119,7 +120,7 @@ TEST_F(ZebDialogue, PathWithACommaIsAskedAgain) {
   keys.type("yNn1");
   keys.type("32\rn1\r");
   card_printer::DialogueAnswers a = ask();
-  EXPECT_EQ(a.data_path, "c:\\paf");
+  EXPECT_EQ(a.settings.data_path, "c:\\paf");
   EXPECT_EQ(row(1), "Enter the path that contains PAF.  Example c:\\paf\\data ? c:\\a,b");
   EXPECT_EQ(row(2), "Redo from start");
   EXPECT_EQ(row(3), "Enter the path that contains PAF.  Example c:\\paf\\data ?   c:\\paf");
@@ -142,7 +143,7 @@ TEST_F(ZebDialogue, NumbersOutsideTheirRangeAreAskedAgain) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.card_length + "|" + c.autofeed_count + "|" + c.column);
-    dos::ScriptedKeys case_keys;
+    test_support::ScriptedKeys case_keys;
     dos::Console case_console{case_keys};
     case_keys.type("p\ryNn1");
     case_keys.type(c.card_length);
@@ -151,9 +152,9 @@ TEST_F(ZebDialogue, NumbersOutsideTheirRangeAreAskedAgain) {
     case_keys.type(c.column);
     card_printer::DialogueAnswers a = card_printer::ask_configuration(case_console);
     EXPECT_EQ(case_keys.remaining(), 0u);
-    EXPECT_EQ(a.card_length, c.length);
-    EXPECT_EQ(a.autofeed_count, c.count);
-    EXPECT_EQ(a.left_offset, c.offset);
+    EXPECT_EQ(a.settings.card_length, c.length);
+    EXPECT_EQ(a.settings.autofeed_count, c.count);
+    EXPECT_EQ(a.settings.left_offset, c.offset);
     int redos = 0;
     for (int r = 1; r <= dos::kScreenRows; ++r) {
       if (case_console.screen().row_text_trimmed(r) == "Redo from start") ++redos;
@@ -183,7 +184,7 @@ TEST_F(ZebDialogue, ReplacementQuestionsFollowEachOtherInPrintZones) {
   EXPECT_EQ(console.screen().cell(15, 78).character, ' ');
   EXPECT_EQ(row(16), "");
   EXPECT_EQ(row(17), "Which printer port do you want to use (1 or 2)? 1");
-  EXPECT_EQ(card_printer::build_option_string(a), "<C:\\PAF\\DATA> WYFNGYP1L32O 0AN");
+  EXPECT_EQ(card_printer::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGYP1L32O 0AN");
 }
 
 TEST_F(ZebDialogue, ReplacementQuestionsTakeOnlyOnePrintableByte) {
@@ -202,23 +203,23 @@ TEST_F(ZebDialogue, ReplacementQuestionsTakeOnlyOnePrintableByte) {
   card_printer::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(a.replacement_characters, "aB~ \x81\xFF+=");
-  EXPECT_EQ(a.port, '2');
+  EXPECT_EQ(a.settings.port, "2");
 }
 
 struct BuildCase {
-  card_printer::DialogueAnswers answers;
+  card_printer::CardSettings answers;
   std::string option_string;
 };
 
-card_printer::DialogueAnswers answers(std::string path, char pause, char form_feed, char alternate,
-                                      char port, float length, char autofeed, float count,
-                                      float offset) {
-  card_printer::DialogueAnswers a;
+card_printer::CardSettings answers(std::string path, char pause, char form_feed, char alternate,
+                                   char port, float length, char autofeed, float count,
+                                   float offset) {
+  card_printer::CardSettings a;
   a.data_path = std::move(path);
   a.pause = pause;
   a.form_feed = form_feed;
   a.alternate = alternate;
-  a.port = port;
+  a.port = std::string(1, port);
   a.card_length = length;
   a.autofeed = autofeed;
   a.autofeed_count = count;
@@ -240,22 +241,17 @@ TEST(ZebOptionString, NumbersKeepTheLastTwoCharactersOfTheirText) {
   }
 }
 
-TEST(ZebConfigDialogueRun, FillsSettingsAndWritesTheOptionFile) {
+TEST(ZebConfigDialogueRun, SetsTheReplacementCharactersAndWritesTheOptionFile) {
   zeb_test::TempDir dir;
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   dos::Console console{keys};
   keys.type("c:\\paf\\data\ryNn132\rY16\r1\r");
-  card_printer::CardSettings settings;
   std::string replacement = "something else";
   std::string option_string =
-      card_printer::run_config_dialogue(console, settings, replacement, dir.path() / "ZEB.CFG");
+      card_printer::run_config_dialogue(console, replacement, dir.path() / "ZEB.CFG");
   EXPECT_EQ(option_string, "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
   EXPECT_EQ(replacement, ",,'''-, ");
-  EXPECT_EQ(settings.data_path, "c:\\paf\\data");
-  EXPECT_EQ(settings.pause, 'y');
-  EXPECT_EQ(settings.port, "1");
-  EXPECT_EQ(settings.autofeed_count, 16);
-  EXPECT_EQ(zeb_test::read_bytes(dir.path() / "ZEB.CFG"),
+  EXPECT_EQ(zeb_test::read_file(dir.path() / "ZEB.CFG"),
             "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
 }
 

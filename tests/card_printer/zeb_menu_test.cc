@@ -8,6 +8,8 @@
 #include "dos/console.h"
 #include "paf/database_builder.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -65,8 +67,8 @@ class ZebMenu : public testing::Test {
   card_printer::CardSettings settings;
   card_printer::BoxCharacters box;
   paf::Database db = numbered_database();
-  platform::RecordingPrinter printer;
-  dos::ScriptedKeys keys;
+  test_support::RecordingPrinter printer;
+  test_support::ScriptedKeys keys;
   dos::Console console{keys};
   card_printer::CardPrinters printers;
   std::vector<Printed> printed;
@@ -138,7 +140,7 @@ TEST_F(ZebMenu, EntriesOneToSixPrintTheSelectedRecords) {
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(c.keys);
     printed.clear();
-    dos::ScriptedKeys case_keys;
+    test_support::ScriptedKeys case_keys;
     dos::Console case_console{case_keys};
     case_keys.type(c.keys);
     case_keys.type("0");
@@ -160,7 +162,7 @@ TEST_F(ZebMenu, EntryPrompts) {
       {"7", "Press the <ENTER> key when the printer is ready...? "},
   };
   for (const auto& [entry, prompt] : cases) {
-    dos::ScriptedKeys case_keys;
+    test_support::ScriptedKeys case_keys;
     dos::Console case_console{case_keys};
     case_keys.type(entry);  // and then no more keys
     card_printer::CardEnvironment env{settings, box, db, printer, case_console};
@@ -168,7 +170,7 @@ TEST_F(ZebMenu, EntryPrompts) {
     EXPECT_EQ(case_console.screen().row_text(1).substr(0, prompt.size()), prompt) << entry;
     EXPECT_EQ(case_console.screen().column(), static_cast<int>(prompt.size()) + 1) << entry;
   }
-  dos::ScriptedKeys range_keys;
+  test_support::ScriptedKeys range_keys;
   dos::Console range_console{range_keys};
   range_keys.type("61\r");
   card_printer::CardEnvironment env{settings, box, db, printer, range_console};
@@ -227,7 +229,7 @@ TEST_F(ZebMenu, AlignmentCardGoesToThePrinter) {
 }
 
 TEST_F(ZebMenu, QuitSendsTheResetFileAndClearsTheScreen) {
-  zeb_test::write_bytes(dir.path() / "RESET.ZEB", "\x1b@");
+  zeb_test::write_file(dir.path() / "RESET.ZEB", "\x1b@");
   keys.type("0");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(printer.bytes(), "\x1b@");

@@ -53,7 +53,7 @@ class ZebOptionFile : public testing::Test {
 };
 
 TEST_F(ZebOptionFile, ReadsBothLines) {
-  zeb_test::write_bytes(path(), "<C:\\PAF> WNFY\r\n,,'''-, \r\n");
+  zeb_test::write_file(path(), "<C:\\PAF> WNFY\r\n,,'''-, \r\n");
   auto content = card_printer::read_option_file(path());
   ASSERT_TRUE(content);
   EXPECT_EQ(content->option_string, "<C:\\PAF> WNFY");
@@ -63,7 +63,7 @@ TEST_F(ZebOptionFile, ReadsBothLines) {
 TEST_F(ZebOptionFile, MissingEmptyOrOneLineFileGivesNothing) {
   EXPECT_FALSE(card_printer::read_option_file(path()));
   for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "a\nb\n"s}) {
-    zeb_test::write_bytes(path(), bytes);
+    zeb_test::write_file(path(), bytes);
     EXPECT_FALSE(card_printer::read_option_file(path())) << testing::PrintToString(bytes);
   }
 }
@@ -75,7 +75,7 @@ TEST_F(ZebOptionFile, DirectoryInPlaceOfTheFileGivesNothing) {
 
 TEST_F(ZebOptionFile, WrittenBytesAreTheTwoLinesWithCrLf) {
   card_printer::write_option_file(path(), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", ",,'''-, ");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
 
   auto content = card_printer::read_option_file(path());
@@ -85,13 +85,13 @@ TEST_F(ZebOptionFile, WrittenBytesAreTheTwoLinesWithCrLf) {
 }
 
 TEST_F(ZebOptionFile, ReplacesAnOlderFile) {
-  zeb_test::write_bytes(path(), "old line one that is longer\r\nold line two\r\n");
+  zeb_test::write_file(path(), "old line one that is longer\r\nold line two\r\n");
   card_printer::write_option_file(path(), "<X> WN", "abcdefgh");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\nabcdefgh\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\nabcdefgh\r\n");
 }
 
 TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   // A directory where the temporary file would go makes the write fail, even for root.
   std::filesystem::create_directory(dir.path() / "ZEB.CFG.tmp");
   try {
@@ -102,11 +102,11 @@ TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
     EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
     EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
   }
-  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "old\r\nfile\r\n");
 }
 
 TEST_F(ZebOptionFile, AWriteProtectedFileIsNotReplaced) {
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
   if (access(path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
   try {
@@ -116,17 +116,17 @@ TEST_F(ZebOptionFile, AWriteProtectedFileIsNotReplaced) {
     std::string message = stop.what();
     EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
   }
-  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "old\r\nfile\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
 }
 
 TEST_F(ZebOptionFile, AReplacedFileKeepsItsPermissions) {
   namespace fs = std::filesystem;
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write;
   fs::permissions(path(), kept);
   card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\n,,'''-, \r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\n,,'''-, \r\n");
   EXPECT_EQ(fs::status(path()).permissions(), kept);
 }
 

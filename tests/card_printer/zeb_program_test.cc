@@ -9,6 +9,7 @@
 #include "paf/database_builder.h"
 #include "platform/error_stop.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/recording_printer.h"
 #include "tools/demo_family.h"
 
 namespace {
@@ -193,12 +194,17 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   rig.env.cards = card_printer::real_card_printers();
 
   // The screen while the setup codes go to the printer.
-  struct SnapshotPrinter : platform::RecordingPrinter {
+  struct SnapshotPrinter : test_support::RecordingPrinter {
     const dos::Screen* screen = nullptr;
     std::string row12_at_first_write;
+    std::string row12_at_first_flush;
     void write(std::string_view bytes) override {
       if (this->bytes().empty()) row12_at_first_write = screen->row_text_trimmed(12);
       RecordingPrinter::write(bytes);
+    }
+    void flush() override {
+      if (flushes() == 0) row12_at_first_flush = screen->row_text_trimmed(12);
+      RecordingPrinter::flush();
     }
   } printer;
   printer.screen = &rig.console.screen();
@@ -211,6 +217,9 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   EXPECT_EQ(rig.keys.remaining(), 0u);
   EXPECT_EQ(printer.row12_at_first_write,
             "            Printer must be turned on for the program to continue.");
+  // The codes are sent while the message shows, not after the menu has replaced it.
+  EXPECT_EQ(printer.row12_at_first_flush,
+            "            Printer must be turned on for the program to continue.");
   const std::string& bytes = printer.bytes();
   ASSERT_GT(bytes.size(), 6u);
   EXPECT_EQ(bytes.substr(0, 4),
@@ -218,6 +227,9 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
             "0");
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b@");
   EXPECT_NE(bytes.find("H\x94GLUND"), std::string::npos);  // the card of RIN 1
+  // Its children stand oldest first, as the demo GEDCOM lists them: Karl (1845), Greta (1848).
+  ASSERT_NE(bytes.find("Karl Anders"), std::string::npos);
+  EXPECT_LT(bytes.find("Karl Anders"), bytes.find("Greta"));
   // The screen is left cleared in the program's colours.
   for (int r = 1; r <= dos::kScreenRows; ++r) EXPECT_EQ(rig.row(r), "");
   EXPECT_EQ(rig.console.screen().cell(1, 1).background, dos::kBlue);

@@ -16,6 +16,7 @@
 
 #include "paf/database_builder.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
 
 namespace e2e {
@@ -381,13 +382,6 @@ std::vector<std::string> printed_lines(const std::string& bytes) {
 
 class DamagedData : public testing::TestWithParam<DamageCase> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zeb-damaged-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void write(const fs::path& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
@@ -396,7 +390,8 @@ class DamagedData : public testing::TestWithParam<DamageCase> {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_P(DamagedData, PrintsAFiniteWellFormedCardAndQuits) {

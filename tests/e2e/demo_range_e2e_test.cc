@@ -15,6 +15,9 @@
 #include "card_printer/marriage_card.h"
 #include "card_printer/options.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/temp_dir.h"
 #include "tools/demo_family.h"
 
 namespace e2e {
@@ -29,9 +32,6 @@ constexpr std::string_view kOverflowPrompt = "'C'ontinue or 'I'gnore rest of car
 class DemoRange : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zeb-range-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     paf::DatabaseBuilder builder;
     demo::build_demo_family(builder);
     builder.write(dir_ / "data");
@@ -39,7 +39,6 @@ class DemoRange : public testing::Test {
     individuals_ = static_cast<int>(db_.individual_file().record_count()) - 1;
     marriages_ = static_cast<int>(db_.marriage_file().record_count()) - 1;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string printed() const {
     std::ifstream in(dir_ / "lpt1.out", std::ios::binary);
@@ -51,11 +50,11 @@ class DemoRange : public testing::Test {
   std::string expected(bool marriages, int first, int last, std::string answers) {
     const card_printer::CardSettings settings = card_printer::parse_option_string(kOptions);
     const card_printer::BoxCharacters box = card_printer::choose_box_characters(settings, "");
-    dos::ScriptedKeys keys;
+    test_support::ScriptedKeys keys;
     answers += std::string(200, 'C');
     keys.type(answers);
     dos::Console console(keys);
-    platform::RecordingPrinter printer;
+    test_support::RecordingPrinter printer;
     card_printer::CardEnvironment env{settings, box, db_, printer, console};
     for (int n = first; n <= last; ++n) {
       if (marriages) {
@@ -103,7 +102,8 @@ class DemoRange : public testing::Test {
     return std::make_unique<PtySession>(ZEB_BINARY, options);
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
   paf::Database db_;
   int individuals_ = 0;
   int marriages_ = 0;

@@ -16,6 +16,7 @@
 #include "card_printer/options.h"
 #include "dos/console.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Each byte is a key; a NUL and the byte after it are one extended key, as the keyboard
   // delivers them.
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0) {
       keys.press(dos::extended_key(i + 1 < size ? static_cast<char>(data[++i]) : '\0'));
@@ -37,16 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       keys.press(dos::Key(1, static_cast<char>(data[i])));
     }
   }
+  // The same keys once more, to see the answers the dialogue read from them.
+  test_support::ScriptedKeys replayed = keys;
   dos::Console console(keys);
   const fs::path file = fuzz::scratch_dir() / "ZEB.CFG";
   std::error_code ignored;
   fs::remove(file, ignored);
 
-  card_printer::CardSettings settings;
   std::string replacement = card_printer::kInitialReplacementCharacters;
   std::string option_string;
   try {
-    option_string = card_printer::run_config_dialogue(console, settings, replacement, file);
+    option_string = card_printer::run_config_dialogue(console, replacement, file);
   } catch (const dos::EndOfInput&) {
     check(keys.remaining() == 0, "the dialogue stopped with keys left");
     check(!fs::exists(file), "ZEB.CFG written before the dialogue ended");
@@ -63,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(replacement.size() == 8, "replacement characters are not eight");
 
   // Parsed as start-up parses it, the option string gives the settings that were asked.
+  dos::Console replay_console(replayed);
+  const card_printer::CardSettings settings =
+      card_printer::ask_configuration(replay_console).settings;
   const card_printer::CardSettings parsed = card_printer::parse_option_string(option_string);
   std::string path = settings.data_path;
   for (char& c : path) c = upper(c);

@@ -10,6 +10,7 @@
 #include "escape_codes/escape_answer.h"
 #include "platform/error_stop.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The rest are keys: a NUL byte and the byte after it make one extended key.
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   const std::string typed = input.rest();
   for (std::size_t i = 0; i < typed.size(); ++i) {
     if (typed[i] == '\0') {

@@ -22,6 +22,7 @@
 #include "platform/error_stop.h"
 #include "platform/printer.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file(dir / "D" / "marr2.dat", marriages);
   if (!option_file.empty()) write_file(dir / "ZEB.CFG", option_file);
 
-  dos::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     if (typed[i] == '\0') {
       keys.press(dos::extended_key(i + 1 < typed.size() ? typed[++i] : '\0'));

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/recording_printer.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
 TEST(CopyCommand, CopiesTheFileFoundInAnyCase) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   dir.write("escgen.zeb", std::string("\x1b\x0f\0\xff", 4));
-  RecordingPrinter printer;
+  test_support::RecordingPrinter printer;
   printer.write("before");
   dos::Screen screen;
   screen.locate(12, 13);
@@ -23,8 +24,8 @@ TEST(CopyCommand, CopiesTheFileFoundInAnyCase) {
 }
 
 TEST(CopyCommand, MissingFileGivesTheDosMessages) {
-  platform_test::TempDir dir;
-  RecordingPrinter printer;
+  test_support::TempDir dir;
+  test_support::RecordingPrinter printer;
   dos::Screen screen;
   copy_file_to_printer("reset.ZEB", dir.path(), printer, screen);
   EXPECT_EQ(printer.bytes(), "");
@@ -34,10 +35,10 @@ TEST(CopyCommand, MissingFileGivesTheDosMessages) {
 }
 
 TEST(CopyCommand, EmptyFileIsCopiedAndADirectoryIsNotFound) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   dir.write("RESET.ZEB", "");
   std::filesystem::create_directories(dir.path() / "ESCGEN.ZEB");
-  RecordingPrinter printer;
+  test_support::RecordingPrinter printer;
   dos::Screen screen;
   copy_file_to_printer("reset.ZEB", dir.path(), printer, screen);
   copy_file_to_printer("ESCGEN.ZEB", dir.path(), printer, screen);

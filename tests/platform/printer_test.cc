@@ -45,7 +45,7 @@ TEST(PrinterDevice, OtherPortsAreAnErrorNamingThePort) {
 }
 
 TEST(Printer, AppendsBytesUnchangedAndBuffers) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   dir.write("LPT1.PRN", "old\n");
   const std::string bytes("\x1b\x0f\0line\r\n\x0c\xff", 11);
   {
@@ -60,7 +60,7 @@ TEST(Printer, AppendsBytesUnchangedAndBuffers) {
 }
 
 TEST(Printer, LargeOutputGoesOutWithoutAFlush) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   auto printer = open_printer({"LPT2", (dir.path() / "out").string()});
   std::string line(100, 'x');
   // The buffer holds 1 MiB: a range of cards larger than that goes out as it is printed.
@@ -91,7 +91,7 @@ TEST(Printer, WriteErrorNamesTheDeviceAndReasonOnce) {
 }
 
 TEST(Printer, CommandReceivesTheBytes) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string command = "|cat > '" + (dir.path() / "piped").string() + "'";
   auto printer = open_printer({"LPT1", command});
   printer->write(std::string("a\0b\r\n", 5));

@@ -6,6 +6,16 @@
 // the card ends, "'C'ontinue or 'I'gnore rest of card:  " is asked and, on C, a continuation
 // card begins with the heading and page number (and the section rule); on I the rest of the
 // record is dropped.
+//
+// The two ways to print with it:
+//   - one record: print_individual_card / print_marriage_card (individual_card.h,
+//     marriage_card.h), which lay the card out and play each piece at its room mark;
+//   - many records in order: print_cards_in_order (card_pipeline.h), which lays out ahead on
+//     worker threads and plays here.
+// Either way every console interaction (pause prompt, overflow prompt) happens on the calling
+// thread, in the order a record-by-record loop has them. A program without a terminal gives
+// the environment a console whose keys always answer C (and the pause flag N): every card is
+// then printed whole, continuation cards included.
 
 #include <cstddef>
 #include <cstdint>

@@ -111,7 +111,7 @@ Output print(const paf::Database& db, const card_printer::CardSettings& settings
              const std::vector<dos::Key>& keys, int workers) {
   CyclingKeys source(keys);
   dos::Console console(source);
-  platform::RecordingPrinter printer;
+  test_support::RecordingPrinter printer;
   const card_printer::BoxCharacters box = card_test::replacement_box();
   card_printer::CardEnvironment env{settings, box, db, printer, console};
   Values selection(values);

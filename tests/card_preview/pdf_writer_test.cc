@@ -13,6 +13,14 @@
 namespace preview {
 namespace {
 
+// Drawing fills the font caches of cairo and fontconfig: emptied at the end, for the leak checker.
+class ReleaseDrawingCaches : public testing::Environment {
+ public:
+  void TearDown() override { release_drawing_caches(); }
+};
+testing::Environment* const kReleaseDrawingCaches =
+    testing::AddGlobalTestEnvironment(new ReleaseDrawingCaches);
+
 std::vector<Page> hundred_cards() {
   std::vector<preview_test::CardLines> cards(100, preview_test::individual_card());
   return interpret(preview_test::card_stream(cards, true), {});

@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "card_preview/box_drawing.h"
-#include "platform/cp437.h"
+#include "dos/cp437.h"
 
 namespace preview {
 namespace {
@@ -89,7 +89,7 @@ class Face {
     auto found = glyphs_.find(c);
     if (found != glyphs_.end()) return found->second;
     std::string utf8;
-    platform::append_utf8(utf8, c);
+    dos::append_utf8(utf8, c);
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     unsigned long index = 0;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "card_printer/date_text.h"
-#include "card_printer/name_text.h"
-#include "card_printer/place_text.h"
-#include "common/basic_number.h"
-#include "common/questions.h"
+#include "basic/basic_number.h"
+#include "basic/questions.h"
+#include "card_texts/date_text.h"
+#include "card_texts/name_text.h"
+#include "card_texts/place_text.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -22,7 +22,7 @@ constexpr std::string_view kPageLabel = "  Page:";
 // Keeps a rounded setting inside a range a long holds; the settings never come near it.
 long whole(float value) {
   constexpr double kLimit = 1e9;
-  return static_cast<long>(std::clamp(common::round_half_even(value), -kLimit, kLimit));
+  return static_cast<long>(std::clamp(basic::round_half_even(value), -kLimit, kLimit));
 }
 
 std::string repeated(const std::string& piece, long times) {
@@ -80,10 +80,10 @@ void send_blank_line(CardEnvironment& env, CardState& state) {
 
 void prepare_card(CardEnvironment& env) {
   if (env.settings.pause == 'Y') {
-    platform::Screen& screen = env.console.screen();
+    dos::Screen& screen = env.console.screen();
     screen.print(kPausePrompt);
     screen.print("? ");
-    common::read_line(env.console);  // whatever is typed is discarded
+    basic::read_line(env.console);  // whatever is typed is discarded
   }
   if (env.settings.autofeed == 'Y') send_line_ends(env, autofeed_lines(env.settings));
 }
@@ -108,11 +108,11 @@ void end_card(CardEnvironment& env, CardState& state) {
 }
 
 void overflow_step(CardEnvironment& env, CardState& state) {
-  platform::Screen& screen = env.console.screen();
+  dos::Screen& screen = env.console.screen();
   screen.clear();
   end_card(env, state);
   screen.print(kOverflowPrompt);
-  const platform::Key answer = common::ask_key(env.console, "", "CcIi");
+  const dos::Key answer = basic::ask_key(env.console, "", "CcIi");
   screen.new_line();
   if (answer == "I" || answer == "i") {
     state.overflow_answer = 'I';
@@ -123,7 +123,7 @@ void overflow_step(CardEnvironment& env, CardState& state) {
   ++state.page_number;
   send_card_line(env, state,
                  state.heading + std::string(kPageLabel) +
-                     common::number_text(static_cast<float>(state.page_number)) + " ");
+                     basic::number_text(static_cast<float>(state.page_number)) + " ");
   if (!state.section_rule.empty()) {
     send_blank_line(env, state);
     send_card_line(env, state, state.section_rule);
@@ -231,8 +231,8 @@ std::string lower_connector(const BoxCharacters& box) {
 
 std::string parent_text(const paf::Database& db, std::uint16_t rin) {
   if (rin == 0) return {};
-  std::string text = name_text(db, db.individual(rin), rin);
-  if (is_unknown_name_text(text)) return std::string(kUnknownParent);
+  std::string text = card_texts::name_text(db, db.individual(rin), rin);
+  if (card_texts::is_unknown_name_text(text)) return std::string(kUnknownParent);
   return text;
 }
 
@@ -278,9 +278,9 @@ std::string event_line(const paf::Database& db, EventLabel label, const paf::Pac
   std::string line;
   line.reserve(label_text.size() + 12 + gap.size() + 35);
   line = label_text;
-  line += date_text(date);
+  line += card_texts::date_text(date);
   line += gap;
-  line += place_text(db, place);
+  line += card_texts::place_text(db, place);
   return line;
 }
 
@@ -323,4 +323,4 @@ void print_alignment_card(CardEnvironment& env) {
   env.printer.write(bytes);
 }
 
-}  // namespace cards
+}  // namespace card_printer

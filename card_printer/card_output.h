@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "card_printer/card_settings.h"
-#include "card_printer/paf_records.h"
-#include "platform/console.h"
+#include "dos/console.h"
+#include "paf/records.h"
 #include "platform/printer.h"
 
-namespace cards {
+namespace card_printer {
 
 // Everything a card reads or writes.
 struct CardEnvironment {
@@ -21,7 +21,7 @@ struct CardEnvironment {
   const BoxCharacters& box;
   const paf::Database& db;
   platform::PrinterChannel& printer;
-  platform::Console& console;
+  dos::Console& console;
 };
 
 // Prints the alignment card: 31 framed lines of 97 characters and an empty 32nd line, then a
@@ -134,4 +134,4 @@ void send_person_block(CardEnvironment& env, CardState& state, const paf::Indivi
                        std::string_view name_text, std::string_view father_text,
                        std::string_view mother_text, const paf::MarriageRecord* marriage = nullptr);
 
-}  // namespace cards
+}  // namespace card_printer

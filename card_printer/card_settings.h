@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace cards {
+namespace card_printer {
 
 struct CardSettings {
   std::string data_path;   // as parsed, DOS form
@@ -26,4 +26,4 @@ struct BoxCharacters {
   std::string top_left, top_right, bottom_left, bottom_right, vertical, horizontal, tee, fill;
 };
 
-}  // namespace cards
+}  // namespace card_printer

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "basic/basic_number.h"
+#include "basic/questions.h"
 #include "card_printer/option_file.h"
-#include "common/basic_number.h"
-#include "common/questions.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 constexpr std::string_view kYesNo = "YyNn";
@@ -27,15 +27,15 @@ std::string printable_bytes() {
 }
 
 std::string last_two(float value) {
-  std::string text = common::number_text(value);
+  std::string text = basic::number_text(value);
   return text.size() <= 2 ? text : text.substr(text.size() - 2);
 }
 
-char ask_letter(platform::Console& console, std::string_view text, std::string_view accepted) {
-  return common::ask_key(console, text, accepted)[0];
+char ask_letter(dos::Console& console, std::string_view text, std::string_view accepted) {
+  return basic::ask_key(console, text, accepted)[0];
 }
 
-std::string ask_replacement_characters(platform::Console& console) {
+std::string ask_replacement_characters(dos::Console& console) {
   struct Question {
     unsigned char shown;
     std::string_view rest;
@@ -47,10 +47,10 @@ std::string ask_replacement_characters(platform::Console& console) {
       {194, " with (Suggest a comma)? "},
   };
   static const std::string kAccepted = printable_bytes();
-  platform::Screen& screen = console.screen();
+  dos::Screen& screen = console.screen();
   std::string characters;
   auto ask = [&](const std::string& text) {
-    characters += common::ask_key(console, text, kAccepted);
+    characters += basic::ask_key(console, text, kAccepted);
     screen.next_zone();
   };
   for (const Question& q : kQuestions) {
@@ -63,12 +63,13 @@ std::string ask_replacement_characters(platform::Console& console) {
 
 }  // namespace
 
-DialogueAnswers ask_configuration(platform::Console& console) {
-  platform::Screen& screen = console.screen();
-  DialogueAnswers a;
+DialogueAnswers ask_configuration(dos::Console& console) {
+  dos::Screen& screen = console.screen();
+  DialogueAnswers answers;
+  CardSettings& a = answers.settings;
 
   a.data_path =
-      common::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ");
+      basic::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ");
   screen.new_line();
 
   a.pause = ask_letter(console, "Do you want to pause between cards? ", kYesNo);
@@ -87,35 +88,36 @@ DialogueAnswers ask_configuration(platform::Console& console) {
   screen.new_line();
   screen.new_line();
 
-  a.replacement_characters =
+  answers.replacement_characters =
       is_yes(a.alternate) ? ask_replacement_characters(console) : kInitialReplacementCharacters;
 
-  a.port = ask_letter(console, "Which printer port do you want to use (1 or 2)? ", "1234");
+  a.port = std::string(
+      1, ask_letter(console, "Which printer port do you want to use (1 or 2)? ", "1234"));
   screen.new_line();
   screen.new_line();
 
   screen.print_line("How many lines are their on a card?  (a 4X6 card printing at 8 lines per");
-  a.card_length = common::ask_number(console, "inch is 32).  ", whole_in_range(1, 99));
+  a.card_length = basic::ask_number(console, "inch is 32).  ", whole_in_range(1, 99));
   screen.new_line();
 
   a.autofeed = ask_letter(console, "Do you want single feed cards to autoload? ", kYesNo);
   screen.new_line();
   if (is_yes(a.autofeed)) {
     screen.new_line();
-    a.autofeed_count = common::ask_number(
+    a.autofeed_count = basic::ask_number(
         console, "How many carriage returns do you wish to issue to bring the card to TOF",
         whole_in_range(0, 99));
   }
 
   screen.new_line();
-  float column = common::ask_number(
-      console, "What column do you wish to start printing in (1 is first column)",
-      whole_in_range(1, 100));
+  float column =
+      basic::ask_number(console, "What column do you wish to start printing in (1 is first column)",
+                        whole_in_range(1, 100));
   a.left_offset = column - 1;
-  return a;
+  return answers;
 }
 
-std::string build_option_string(const DialogueAnswers& a) {
+std::string build_option_string(const CardSettings& a) {
   std::string s = "<" + a.data_path + "> ";
   s += 'W';
   s += a.pause;
@@ -135,24 +137,13 @@ std::string build_option_string(const DialogueAnswers& a) {
   return s;
 }
 
-std::string run_config_dialogue(platform::Console& console, CardSettings& settings,
-                                std::string& replacement_characters,
+std::string run_config_dialogue(dos::Console& console, std::string& replacement_characters,
                                 const std::filesystem::path& option_file) {
-  DialogueAnswers a = ask_configuration(console);
-  settings.data_path = a.data_path;
-  settings.pause = a.pause;
-  settings.form_feed = a.form_feed;
-  settings.alternate = a.alternate;
-  settings.port = std::string(1, a.port);
-  settings.card_length = a.card_length;
-  settings.autofeed = a.autofeed;
-  settings.autofeed_count = a.autofeed_count;
-  settings.left_offset = a.left_offset;
-  replacement_characters = a.replacement_characters;
-
-  std::string option_string = build_option_string(a);
+  const DialogueAnswers answers = ask_configuration(console);
+  replacement_characters = answers.replacement_characters;
+  std::string option_string = build_option_string(answers.settings);
   write_option_file(option_file, option_string, replacement_characters);
   return option_string;
 }
 
-}  // namespace cards
+}  // namespace card_printer

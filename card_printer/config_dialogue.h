@@ -6,39 +6,30 @@
 #include <string>
 
 #include "card_printer/card_settings.h"
-#include "platform/console.h"
+#include "dos/console.h"
 
-namespace cards {
+namespace card_printer {
 
 // The answers as given: one-letter answers hold the key as pressed (small letters stay
-// small); numbers as typed.
+// small); numbers as typed; the left offset is the column answer minus 1.
 struct DialogueAnswers {
-  std::string data_path;
-  char pause = 'Y';
-  char form_feed = 'N';
-  char alternate = 'Y';
-  char port = '1';
-  float card_length = 32;
-  char autofeed = 'N';
-  float autofeed_count = 0;
-  float left_offset = 0;  // the column answer minus 1
+  CardSettings settings;
   std::string replacement_characters = kInitialReplacementCharacters;
 };
 
 // Asks the questions on the screen as it stands (start-up has cleared it), from the cursor
 // on. Numbers outside their range get "Redo from start": card length 1..99, autofeed count
 // 0..99, column 1..100, all whole.
-DialogueAnswers ask_configuration(platform::Console& console);
+DialogueAnswers ask_configuration(dos::Console& console);
 
 // Line 1 of ZEB.CFG: "<" path "> " and the codes run together, every letter in capitals.
 // Numbers keep the last two characters of their number text.
-std::string build_option_string(const DialogueAnswers& answers);
+std::string build_option_string(const CardSettings& answers);
 
-// Runs the whole dialogue: asks, fills `settings` and `replacement_characters` from the
-// answers, writes the option file at `option_file` and returns the new option string.
-// Throws ErrorStop naming the file when it cannot be written.
-std::string run_config_dialogue(platform::Console& console, CardSettings& settings,
-                                std::string& replacement_characters,
+// Runs the whole dialogue: asks, sets `replacement_characters` from the answers, writes the
+// option file at `option_file` and returns the new option string (which start-up parses into
+// the settings). Throws ErrorStop naming the file when it cannot be written.
+std::string run_config_dialogue(dos::Console& console, std::string& replacement_characters,
                                 const std::filesystem::path& option_file);
 
-}  // namespace cards
+}  // namespace card_printer

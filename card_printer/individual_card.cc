@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "card_printer/date_text.h"
-#include "card_printer/name_text.h"
-#include "card_printer/place_text.h"
+#include "card_texts/date_text.h"
+#include "card_texts/name_text.h"
+#include "card_texts/place_text.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 // "(k)": the number of the marriage a list line belongs to.
@@ -22,7 +22,7 @@ std::string list_line(std::size_t k, const std::string& name, const paf::PackedD
   line += ' ';
   line += name;
   line += ' ';
-  line += date_text(date);
+  line += card_texts::date_text(date);
   line += ' ';
   line += place;
   return line;
@@ -50,8 +50,9 @@ std::vector<std::string> child_lines(const paf::Database& db, std::size_t k,
   ChainWalk walk;
   for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
     const paf::IndividualRecord child = db.individual(c);
-    lines.push_back(list_line(k, name_text(db, child, c), child.date(paf::Event::kBirth),
-                              place_text(db, child.place(paf::Event::kBirth))));
+    lines.push_back(list_line(k, card_texts::name_text(db, child, c),
+                              child.date(paf::Event::kBirth),
+                              card_texts::place_text(db, child.place(paf::Event::kBirth))));
     c = child.next_sibling();
   }
   return lines;
@@ -62,7 +63,7 @@ std::vector<std::string> child_lines(const paf::Database& db, std::size_t k,
 void print_individual_card(CardEnvironment& env, float rin, const paf::IndividualRecord& person) {
   const paf::Database& db = env.db;
   const long length = card_length_lines(env.settings);
-  const std::string own_name = name_text(db, person, rin);
+  const std::string own_name = card_texts::name_text(db, person, rin);
   CardState state = begin_card(env, own_name);
 
   // The parents come from the marriage the person is a child of; a missing mother still shows
@@ -82,8 +83,9 @@ void print_individual_card(CardEnvironment& env, float rin, const paf::Individua
   for (std::size_t i = 0; i < marriages.size(); ++i) {
     const paf::MarriageRecord& marriage = marriages[i];
     const std::uint16_t spouse_rin = person.is_male() ? marriage.wife() : marriage.husband();
-    const std::string line = list_line(i + 1, name_text(db, db.individual(spouse_rin), spouse_rin),
-                                       marriage.date(), place_text(db, marriage.place()));
+    const std::string line =
+        list_line(i + 1, card_texts::name_text(db, db.individual(spouse_rin), spouse_rin),
+                  marriage.date(), card_texts::place_text(db, marriage.place()));
     if (!make_room(env, state, state.line_count == length - 2)) break;
     send_card_line(env, state, line);
   }
@@ -106,4 +108,4 @@ void print_individual_card(CardEnvironment& env, float rin, const paf::Individua
   end_card(env, state);
 }
 
-}  // namespace cards
+}  // namespace card_printer

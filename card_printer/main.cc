@@ -18,18 +18,18 @@ int main(int argc, char** argv) {
 
   // Declared out here so the printer outlives the console's last before-wait flush.
   std::unique_ptr<platform::PrinterChannel> printer;
-  return platform::run_terminal_program([&](platform::Console& console) {
+  return platform::run_terminal_program([&](dos::Console& console) {
     console.add_before_wait([&printer] {
       if (printer) printer->flush();
     });
-    cards::ZebEnvironment env;
+    card_printer::ZebEnvironment env;
     env.current_dir = std::filesystem::current_path();
     env.open_printer =
         [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
       printer = platform::open_printer(device);
       return *printer;
     };
-    int status = cards::run_zeb(command_line, console, env);
+    int status = card_printer::run_zeb(command_line, console, env);
     // A normal end closes the printer, so a device or command that fails is still reported.
     if (printer) printer->close();
     return status;

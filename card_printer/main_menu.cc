@@ -3,15 +3,15 @@
 #include <cmath>
 #include <string>
 
+#include "basic/basic_number.h"
+#include "basic/questions.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "card_printer/screens.h"
-#include "common/basic_number.h"
-#include "common/questions.h"
 #include "platform/copy_command.h"
 #include "platform/terminal_program.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 // Far beyond any record a file can hold, small enough that record_number * length stays
@@ -38,7 +38,7 @@ class Menu {
       : env_(env), current_dir_(current_dir), printers_(printers) {}
 
   int run() {
-    platform::Screen& screen = env_.console.screen();
+    dos::Screen& screen = env_.console.screen();
     for (;;) {
       show_menu_screen(screen);
       char entry = wait_for_digit();
@@ -80,7 +80,7 @@ class Menu {
  private:
   char wait_for_digit() {
     for (;;) {
-      platform::Key key = env_.console.wait_key();
+      dos::Key key = env_.console.wait_key();
       if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
     }
   }
@@ -99,19 +99,19 @@ class Menu {
   }
 
   void single(const SelectionKind& kind, bool marriage) {
-    float value = common::ask_number(env_.console, kind.single_prompt,
-                                     [](float v) { return selected_record_number(v).has_value(); });
+    float value = basic::ask_number(env_.console, kind.single_prompt,
+                                    [](float v) { return selected_record_number(v).has_value(); });
     print_card(value, marriage);
   }
 
   void list(const SelectionKind& kind, bool marriage) {
-    std::string line = common::ask_text(env_.console, kind.list_prompt);
+    std::string line = basic::ask_text(env_.console, kind.list_prompt);
     for (float value : list_values(line)) print_card(value, marriage);
   }
 
   void range(const SelectionKind& kind, bool marriage) {
-    float start = common::ask_number(env_.console, kind.start_prompt);
-    float end = common::ask_number(env_.console, kind.end_prompt);
+    float start = basic::ask_number(env_.console, kind.start_prompt);
+    float end = basic::ask_number(env_.console, kind.end_prompt);
     for (float value = start; value <= end;) {
       print_card(value, marriage);
       float next = value + 1.0f;
@@ -121,17 +121,17 @@ class Menu {
   }
 
   void alignment_card() {
-    common::ask_text(env_.console, "Press the <ENTER> key when the printer is ready...");
+    basic::ask_text(env_.console, "Press the <ENTER> key when the printer is ready...");
     print_alignment_card(env_);
   }
 
-  void information(void (*show)(platform::Screen&)) {
+  void information(void (*show)(dos::Screen&)) {
     show(env_.console.screen());
-    common::wait_any_key(env_.console);
+    basic::wait_any_key(env_.console);
   }
 
   int quit() {
-    platform::Screen& screen = env_.console.screen();
+    dos::Screen& screen = env_.console.screen();
     platform::copy_file_to_printer("reset.ZEB", current_dir_, env_.printer, screen);
     screen.clear();
     return 0;
@@ -147,7 +147,7 @@ class Menu {
 std::optional<std::uint64_t> selected_record_number(float value) {
   float number = value + 1.0f;
   if (!std::isfinite(number)) return std::nullopt;
-  double rounded = common::round_half_even(number);
+  double rounded = basic::round_half_even(number);
   if (rounded < 1) return std::nullopt;
   if (rounded > kLargestRecordNumber) rounded = kLargestRecordNumber;
   return static_cast<std::uint64_t>(rounded);
@@ -160,7 +160,7 @@ std::vector<float> list_values(std::string_view line) {
   std::string token;
   for (char c : text) {
     if (c == ' ') {
-      float value = common::text_value(token);
+      float value = basic::text_value(token);
       if (value != 0) values.push_back(value);
       token.clear();
     } else {
@@ -179,4 +179,4 @@ int run_main_menu(CardEnvironment& env, const std::filesystem::path& current_dir
   return Menu(env, current_dir, printers).run();
 }
 
-}  // namespace cards
+}  // namespace card_printer

@@ -11,7 +11,7 @@
 
 #include "card_printer/card_output.h"
 
-namespace cards {
+namespace card_printer {
 
 // The record number a typed RIN or MRIN selects: v + 1 in 32-bit float arithmetic, rounded
 // halves to even. Nothing when it comes out below 1 (or is no finite number).
@@ -35,4 +35,4 @@ CardPrinters real_card_printers();
 int run_main_menu(CardEnvironment& env, const std::filesystem::path& current_dir,
                   const CardPrinters& printers = real_card_printers());
 
-}  // namespace cards
+}  // namespace card_printer

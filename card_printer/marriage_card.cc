@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "card_printer/date_text.h"
-#include "card_printer/name_text.h"
-#include "card_printer/place_text.h"
-#include "common/basic_number.h"
+#include "basic/basic_number.h"
+#include "card_texts/date_text.h"
+#include "card_texts/name_text.h"
+#include "card_texts/place_text.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 constexpr std::string_view kTitle = "MARRIAGE CARD:  MRIN=";
@@ -19,7 +19,7 @@ void send_spouse_block(CardEnvironment& env, CardState& state, std::uint16_t rin
                        const paf::MarriageRecord* marriage_line) {
   const paf::Database& db = env.db;
   const paf::IndividualRecord person = db.individual(rin);
-  const std::string name = name_text(db, person, rin);
+  const std::string name = card_texts::name_text(db, person, rin);
   const paf::MarriageRecord parents = db.marriage(person.parents_marriage());
   send_person_block(env, state, person, name, parent_text(db, parents.husband()),
                     parent_text(db, parents.wife()), marriage_line);
@@ -31,12 +31,12 @@ std::vector<std::string> child_lines(const paf::Database& db, const paf::Marriag
   ChainWalk walk;
   for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
     const paf::IndividualRecord child = db.individual(c);
-    std::string line = name_text(db, child, c);
+    std::string line = card_texts::name_text(db, child, c);
     line.reserve(line.size() + 1 + 12 + 1 + 35);
     line += ' ';
-    line += date_text(child.date(paf::Event::kBirth));
+    line += card_texts::date_text(child.date(paf::Event::kBirth));
     line += ' ';
-    line += place_text(db, child.place(paf::Event::kBirth));
+    line += card_texts::place_text(db, child.place(paf::Event::kBirth));
     lines.push_back(std::move(line));
     c = child.next_sibling();
   }
@@ -47,7 +47,7 @@ std::vector<std::string> child_lines(const paf::Database& db, const paf::Marriag
 
 void print_marriage_card(CardEnvironment& env, float mrin, const paf::MarriageRecord& marriage) {
   const long length = card_length_lines(env.settings);
-  const std::string number = common::number_text(mrin);
+  const std::string number = basic::number_text(mrin);
   CardState state = begin_card(env, std::string(kTitle) + number + "     ");
 
   send_card_line(env, state, std::string(kTitle) + number + " ");
@@ -69,4 +69,4 @@ void print_marriage_card(CardEnvironment& env, float mrin, const paf::MarriageRe
   end_card(env, state);
 }
 
-}  // namespace cards
+}  // namespace card_printer

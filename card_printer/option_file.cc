@@ -12,7 +12,7 @@
 
 #include "platform/error_stop.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 [[noreturn]] void cannot_write(const std::filesystem::path& path, const std::string& reason) {
@@ -104,4 +104,4 @@ void write_option_file(const std::filesystem::path& path, std::string_view optio
   }
 }
 
-}  // namespace cards
+}  // namespace card_printer

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cards {
+namespace card_printer {
 
 inline constexpr std::string_view kOptionFileName = "ZEB.CFG";
 
@@ -36,4 +36,4 @@ std::string option_file_bytes(std::string_view option_string,
 void write_option_file(const std::filesystem::path& path, std::string_view option_string,
                        std::string_view replacement_characters);
 
-}  // namespace cards
+}  // namespace card_printer

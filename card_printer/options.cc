@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "common/basic_number.h"
+#include "basic/basic_number.h"
 #include "platform/error_stop.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 // Text value of the characters right after the code at `code_at` (those that exist, at most
 // `count`).
 float value_after(std::string_view text, std::size_t code_at, std::size_t count) {
-  return common::text_value(text.substr(code_at + 1, count));
+  return basic::text_value(text.substr(code_at + 1, count));
 }
 
 }  // namespace
@@ -106,4 +106,4 @@ BoxCharacters choose_box_characters(const CardSettings& settings,
                        cp437(179), cp437(196), cp437(194), " "};
 }
 
-}  // namespace cards
+}  // namespace card_printer

@@ -8,7 +8,7 @@
 
 #include "card_printer/card_settings.h"
 
-namespace cards {
+namespace card_printer {
 
 // The command line as the program sees it: leading blanks removed, a..z turned into
 // capitals, every other character (trailing blanks included) kept.
@@ -32,4 +32,4 @@ CardSettings parse_option_string(std::string_view option_string);
 BoxCharacters choose_box_characters(const CardSettings& settings,
                                     std::string_view replacement_characters);
 
-}  // namespace cards
+}  // namespace card_printer

@@ -2,15 +2,15 @@
 
 #include <string>
 
-namespace cards {
+namespace card_printer {
 namespace {
 
-void start_screen(platform::Screen& screen) {
-  screen.set_colors(platform::kYellow, platform::kBlue);
+void start_screen(dos::Screen& screen) {
+  screen.set_colors(dos::kYellow, dos::kBlue);
   screen.clear();
 }
 
-void line_at(platform::Screen& screen, int column, std::string_view text) {
+void line_at(dos::Screen& screen, int column, std::string_view text) {
   screen.tab_to(column);
   screen.print_line(text);
 }
@@ -18,15 +18,15 @@ void line_at(platform::Screen& screen, int column, std::string_view text) {
 // The column that centres a text about column 40.
 int centred_column(std::string_view text) { return 40 - static_cast<int>(text.size()) / 2; }
 
-void author_block(platform::Screen& screen) {
+void author_block(dos::Screen& screen) {
   for (std::string_view line : kAuthorLines) line_at(screen, centred_column(line), line);
 }
 
-void lines(platform::Screen& screen, std::initializer_list<std::string_view> texts) {
+void lines(dos::Screen& screen, std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts) screen.print_line(text);
 }
 
-void information_heading(platform::Screen& screen) {
+void information_heading(dos::Screen& screen) {
   screen.new_line();
   line_at(screen, 32, "K I N - T O O L S");
   screen.new_line();
@@ -34,7 +34,7 @@ void information_heading(platform::Screen& screen) {
 
 }  // namespace
 
-void show_menu_screen(platform::Screen& screen) {
+void show_menu_screen(dos::Screen& screen) {
   start_screen(screen);
   screen.new_line();
   screen.new_line();
@@ -57,7 +57,7 @@ void show_menu_screen(platform::Screen& screen) {
   line_at(screen, 29, "0  Quit");
 }
 
-void show_command_line_help(platform::Screen& screen) {
+void show_command_line_help(dos::Screen& screen) {
   start_screen(screen);
   screen.print_line("ZEB version 2    Written by the " + std::string(kAuthorLines[0]) + " team");
   lines(screen, {
@@ -87,7 +87,7 @@ void show_command_line_help(platform::Screen& screen) {
   screen.print("[] = Optional   {} = Choose   ## = two digets ie. 22 or 01");
 }
 
-void show_license_screen(platform::Screen& screen) {
+void show_license_screen(dos::Screen& screen) {
   start_screen(screen);
   information_heading(screen);
   line_at(screen, 39, "by");
@@ -115,7 +115,7 @@ void show_license_screen(platform::Screen& screen) {
   screen.print(kAuthorLines[0]);
 }
 
-void show_documentation_screen(platform::Screen& screen) {
+void show_documentation_screen(dos::Screen& screen) {
   start_screen(screen);
   information_heading(screen);
   lines(screen,
@@ -140,4 +140,4 @@ void show_documentation_screen(platform::Screen& screen) {
                 });
 }
 
-}  // namespace cards
+}  // namespace card_printer

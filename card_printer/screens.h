@@ -6,9 +6,9 @@
 #include <array>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "dos/screen.h"
 
-namespace cards {
+namespace card_printer {
 
 // The three lines that stand where a DOS program put its author's name and address.
 inline constexpr std::array<std::string_view, 3> kAuthorLines = {
@@ -17,15 +17,15 @@ inline constexpr std::array<std::string_view, 3> kAuthorLines = {
     "Contact: see the file ZEB.DOC",
 };
 
-void show_menu_screen(platform::Screen& screen);
+void show_menu_screen(dos::Screen& screen);
 
 // 24 rows; the last has no line end, so nothing scrolls and the cursor stays after it.
-void show_command_line_help(platform::Screen& screen);
+void show_command_line_help(dos::Screen& screen);
 
 // Menu entry 8: all 25 rows, the last without a line end.
-void show_license_screen(platform::Screen& screen);
+void show_license_screen(dos::Screen& screen);
 
 // Menu entry 9.
-void show_documentation_screen(platform::Screen& screen);
+void show_documentation_screen(dos::Screen& screen);
 
-}  // namespace cards
+}  // namespace card_printer

@@ -5,13 +5,13 @@
 #include "card_printer/config_dialogue.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
-#include "card_printer/paf_records.h"
 #include "card_printer/screens.h"
+#include "paf/records.h"
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 
-namespace cards {
+namespace card_printer {
 namespace {
 
 // Reads ZEB.CFG into the option string and the replacement characters. Unless both lines
@@ -40,7 +40,7 @@ paf::Database open_database(const std::string& data_path,
   return paf::Database::open(individuals, file("name2.dat"), file("marr2.dat"));
 }
 
-void send_setup_codes(platform::Screen& screen, platform::PrinterChannel& printer,
+void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
                       const std::filesystem::path& current_dir) {
   screen.clear();
   screen.locate(12, 13);
@@ -51,10 +51,10 @@ void send_setup_codes(platform::Screen& screen, platform::PrinterChannel& printe
 
 }  // namespace
 
-int run_zeb(std::string command_line, platform::Console& console, const ZebEnvironment& env) {
-  platform::Screen& screen = console.screen();
+int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironment& env) {
+  dos::Screen& screen = console.screen();
   std::string replacement_characters = kInitialReplacementCharacters;
-  screen.set_colors(platform::kYellow, platform::kBlue);
+  screen.set_colors(dos::kYellow, dos::kBlue);
   screen.clear();
 
   const std::string line = normalise_command_line(command_line);
@@ -69,12 +69,11 @@ int run_zeb(std::string command_line, platform::Console& console, const ZebEnvir
   if (!asks_for_new_options(option_string)) {
     option_string = merge_option_string(line, read_options(option_file, replacement_characters));
   }
-  CardSettings settings;
   if (asks_for_new_options(option_string)) {
-    option_string = run_config_dialogue(console, settings, replacement_characters, option_file);
+    option_string = run_config_dialogue(console, replacement_characters, option_file);
   }
 
-  settings = parse_option_string(option_string);
+  const CardSettings settings = parse_option_string(option_string);
   const BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
   const paf::Database db = open_database(settings.data_path, env.current_dir);
@@ -87,4 +86,4 @@ int run_zeb(std::string command_line, platform::Console& console, const ZebEnvir
   return run_main_menu(card_env, env.current_dir, env.cards);
 }
 
-}  // namespace cards
+}  // namespace card_printer

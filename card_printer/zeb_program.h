@@ -8,10 +8,10 @@
 #include <string>
 
 #include "card_printer/main_menu.h"
-#include "platform/console.h"
+#include "dos/console.h"
 #include "platform/printer.h"
 
-namespace cards {
+namespace card_printer {
 
 struct ZebEnvironment {
   // Where ZEB.CFG, ESCGEN.ZEB and reset.ZEB are, and what relative data paths start from.
@@ -26,6 +26,6 @@ struct ZebEnvironment {
 // Runs the program for a command line (the arguments joined by single blanks) and returns
 // its exit status. Faults the program does not handle leave as ErrorStop, end of keyboard
 // input as EndOfInput; the caller shows them (platform::run_terminal_program does).
-int run_zeb(std::string command_line, platform::Console& console, const ZebEnvironment& env);
+int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironment& env);
 
-}  // namespace cards
+}  // namespace card_printer

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/basic_number.h"
+#include "basic/basic_number.h"
 #include "platform/error_stop.h"
 
 namespace escape_codes {
@@ -35,12 +35,12 @@ std::vector<std::string> answer_tokens(std::string_view answer) {
 }
 
 TokenByte token_byte(std::string_view token) {
-  const double value = common::read_number_prefix(token, /*radix_prefixes=*/true).value;
+  const double value = basic::read_number_prefix(token, /*radix_prefixes=*/true).value;
   // Beyond the range of a 32-bit float the number cannot even be held.
   if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
     return {0, ByteFault::kOverflow};
   }
-  const double whole = common::round_half_even(static_cast<float>(value));
+  const double whole = basic::round_half_even(static_cast<float>(value));
   if (whole >= 0 && whole <= 255) return {static_cast<unsigned char>(whole), ByteFault::kNone};
   if (whole >= -32768 && whole <= 32767) return {0, ByteFault::kIllegalFunctionCall};
   return {0, ByteFault::kOverflow};

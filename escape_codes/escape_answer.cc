@@ -1,6 +1,6 @@
 #include "escape_codes/escape_answer.h"
 
-#include "common/questions.h"
+#include "basic/questions.h"
 
 namespace escape_codes {
 
@@ -21,14 +21,14 @@ std::optional<std::string> read_answer(std::string_view line) {
   return std::string(text);
 }
 
-std::string ask_answer(platform::Console& console, std::string_view prompt) {
-  platform::Screen& screen = console.screen();
+std::string ask_answer(dos::Console& console, std::string_view prompt) {
+  dos::Screen& screen = console.screen();
   for (;;) {
     screen.print(prompt);
     screen.print("? ");
-    const std::string line = common::read_line(console, common::kMaxLineLength);
+    const std::string line = basic::read_line(console, basic::kMaxLineLength);
     if (std::optional<std::string> answer = read_answer(line)) return *answer;
-    screen.print_line(common::kRedoFromStart);
+    screen.print_line(basic::kRedoFromStart);
   }
 }
 

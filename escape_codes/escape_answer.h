@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "dos/console.h"
 
 namespace escape_codes {
 
@@ -20,6 +20,6 @@ std::optional<std::string> read_answer(std::string_view line);
 // Prints `prompt` and "? ", reads an edited line of at most 255 characters and returns its
 // answer; a line of the wrong form gets "Redo from start" on a line of its own and the prompt
 // again on the next row.
-std::string ask_answer(platform::Console& console, std::string_view prompt);
+std::string ask_answer(dos::Console& console, std::string_view prompt);
 
 }  // namespace escape_codes

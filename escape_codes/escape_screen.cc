@@ -2,8 +2,8 @@
 
 namespace escape_codes {
 
-void show_escape_screen(platform::Screen& screen) {
-  screen.set_colors(platform::kYellow, platform::kBlue);
+void show_escape_screen(dos::Screen& screen) {
+  screen.set_colors(dos::kYellow, dos::kBlue);
   screen.clear();
   for (std::string_view row : kExplanationRows) screen.print_line(row);
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "dos/screen.h"
 
 namespace escape_codes {
 
@@ -38,6 +38,6 @@ inline constexpr std::array<std::string_view, 20> kExplanationRows = {
 
 // Sets yellow on blue, clears the screen and writes the explanation rows; the cursor is left
 // at the start of row 21.
-void show_escape_screen(platform::Screen& screen);
+void show_escape_screen(dos::Screen& screen);
 
 }  // namespace escape_codes

@@ -7,7 +7,7 @@
 
 namespace escape_codes {
 
-int run_escgen(platform::Console& console, const std::filesystem::path& dir) {
+int run_escgen(dos::Console& console, const std::filesystem::path& dir) {
   show_escape_screen(console.screen());
   const std::string setup_answer = ask_answer(console, kSetupPrompt);
   const std::string reset_answer = ask_answer(console, kResetPrompt);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/console.h"
+#include "dos/console.h"
 
 namespace escape_codes {
 
@@ -12,9 +12,9 @@ inline constexpr std::string_view kSetupFileName = "escgen.zeb";
 inline constexpr std::string_view kResetFileName = "reset.zeb";
 
 // Returns the exit status (0). A value that is no byte, or a file that cannot be written,
-// throws platform::ErrorStop; end of keyboard input throws platform::EndOfInput. Neither file
+// throws platform::ErrorStop; end of keyboard input throws dos::EndOfInput. Neither file
 // is touched before both answers are in; the setup code file is already written when the
 // fault lies in the second answer.
-int run_escgen(platform::Console& console, const std::filesystem::path& dir);
+int run_escgen(dos::Console& console, const std::filesystem::path& dir);
 
 }  // namespace escape_codes

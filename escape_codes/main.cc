@@ -6,5 +6,5 @@
 
 int main() {
   return platform::run_terminal_program(
-      [](platform::Console& console) { return escape_codes::run_escgen(console, "."); });
+      [](dos::Console& console) { return escape_codes::run_escgen(console, "."); });
 }

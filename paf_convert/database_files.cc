@@ -120,8 +120,7 @@ paf::Database read_database(const fs::path& dir) {
       platform::RecordFile::from_bytes(std::move(contents[2]), paf::kMarriageRecordLength));
 }
 
-void write_database(const paf_builder::DatabaseBuilder& database, const fs::path& given_dir,
-                    bool force) {
+void write_database(const paf::DatabaseBuilder& database, const fs::path& given_dir, bool force) {
   const fs::path dir = without_trailing_separator(given_dir);
   std::error_code ec;
   const bool exists = fs::exists(dir, ec);

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "card_printer/paf_records.h"
-#include "tools/paf_builder.h"
+#include "paf/database_builder.h"
+#include "paf/records.h"
 
 namespace paf_convert {
 
@@ -19,7 +19,7 @@ paf::Database read_database(const std::filesystem::path& dir);
 // refused unless `force`; then its three database files are replaced and the rest of it is
 // left alone, each file replaced whole. Throws ConversionError; a failure before the files are
 // renamed into place leaves `dir` as it was.
-void write_database(const paf_builder::DatabaseBuilder& database, const std::filesystem::path& dir,
+void write_database(const paf::DatabaseBuilder& database, const std::filesystem::path& dir,
                     bool force);
 
 // Writes `bytes` as `path` by way of a temporary file beside it.

@@ -8,12 +8,10 @@
 namespace paf_convert {
 namespace {
 
-using paf_builder::Qualifier;
+using paf::Qualifier;
 
 constexpr int kLargestYear = 4095;
 
-constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 constexpr std::array<const char*, 12> kMonthNames = {
     "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
     "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
@@ -31,7 +29,7 @@ bool is_other_calendar_month(std::string_view token) {
 int month_number(std::string_view token) {
   if (!token.empty() && token.back() == '.') token.remove_suffix(1);
   for (int m = 0; m < 12; ++m) {
-    if (token == kMonths[m] || token == kMonthNames[m]) return m + 1;
+    if (token == paf::kMonthAbbreviations[m] || token == kMonthNames[m]) return m + 1;
   }
   if (token == "SEPT") return 9;
   return 0;
@@ -54,7 +52,7 @@ struct Calendar {
 
 // A date of the form [calendar] [[day] month] year [B.C.], plus the forms without a year.
 struct PlainDate {
-  paf_builder::Date date;
+  paf::Date date;
   std::vector<DateLoss> losses;
   bool ok = false;
 };
@@ -203,7 +201,7 @@ ConvertedDate finish(const PlainDate& plain, Qualifier qualifier, std::vector<Da
     out.losses.push_back(DateLoss::kUnreadable);
     return out;
   }
-  const paf_builder::Date& d = plain.date;
+  const paf::Date& d = plain.date;
   out.stored = d.year != 0 || d.month != 0 || d.day != 0;
   if (out.stored) {
     out.date = d;
@@ -283,35 +281,24 @@ ConvertedDate convert_gedcom_date(std::string_view value) {
 }
 
 std::string gedcom_date_value(const paf::PackedDate& packed) {
-  const int year = packed[0] * 16 + packed[1] / 16;
-  const int month = (packed[1] % 16) * 2 + packed[2] / 128;
-  const int day = (packed[2] % 128) / 4;
-  const int qualifier = packed[2] % 4;
+  const paf::Date date = paf::unpack_date(packed);
   std::string body;
-  auto add = [&](const std::string& piece) {
+  auto add = [&](std::string_view piece) {
     if (!body.empty()) body.push_back(' ');
     body += piece;
   };
-  const bool has_month = month >= 1 && month <= 12;
-  if (day != 0 && has_month) add(std::to_string(day));
-  if (has_month) add(kMonths[month - 1]);
-  if (year != 0) add(std::to_string(year));
+  const bool has_month = paf::is_calendar_month(date.month);
+  if (date.day != 0 && has_month) add(std::to_string(date.day));
+  if (has_month) add(paf::kMonthAbbreviations[date.month - 1]);
+  if (date.year != 0) add(std::to_string(date.year));
   if (body.empty()) return body;
-  switch (qualifier) {
-    case 0:
-      return "BEF " + body;
-    case 1:
-      return "ABT " + body;
-    case 3:
-      return "AFT " + body;
-    default:
-      return body;
-  }
+  const std::string_view qualifier = paf::qualifier_text(date.qualifier);
+  return qualifier.empty() ? body : std::string(qualifier) + " " + body;
 }
 
 paf::PackedDate pack_stored_date(const ConvertedDate& converted) {
   if (!converted.stored) return paf::PackedDate{};
-  return paf_builder::pack_date(converted.date);
+  return paf::pack_date(converted.date);
 }
 
 const char* date_loss_description(DateLoss loss) {

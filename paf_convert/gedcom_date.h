@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "card_printer/paf_records.h"
-#include "tools/paf_builder.h"
+#include "paf/database_builder.h"
+#include "paf/records.h"
 
 namespace paf_convert {
 
@@ -27,8 +27,8 @@ enum class DateLoss {
 };
 
 struct ConvertedDate {
-  paf_builder::Date date;  // absent parts 0
-  bool stored = false;     // false: nothing of the value could be kept
+  paf::Date date;       // absent parts 0
+  bool stored = false;  // false: nothing of the value could be kept
   std::vector<DateLoss> losses;
 };
 

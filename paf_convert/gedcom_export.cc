@@ -97,10 +97,9 @@ class Exporter {
   void write_event(std::string_view tag, const paf::PackedDate& date,
                    const paf::PlaceField& place) {
     const std::string date_value = gedcom_date_value(date);
-    const int month = (date[1] % 16) * 2 + date[2] / 128;
-    const int day = (date[2] % 128) / 4;
-    if (month > 12) result_.report.count("month numbers past 12 left out");
-    if (day != 0 && (month == 0 || month > 12))
+    const paf::Date unpacked = paf::unpack_date(date);
+    if (unpacked.month > 12) result_.report.count("month numbers past 12 left out");
+    if (unpacked.day != 0 && !paf::is_calendar_month(unpacked.month))
       result_.report.count("days without a month left out");
     std::array<std::string, 4> levels;
     for (int i = 0; i < 4; ++i) levels[i] = record_text(db_, place.levels[i], kPlaceLimit);
@@ -230,13 +229,11 @@ ExportResult export_gedcom(const paf::Database& db, std::string_view header_date
 }
 
 std::string today_as_gedcom_date() {
-  static constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return std::to_string(local.tm_mday) + " " + kMonths[local.tm_mon] + " " +
-         std::to_string(local.tm_year + 1900);
+  return std::to_string(local.tm_mday) + " " + std::string(paf::kMonthAbbreviations[local.tm_mon]) +
+         " " + std::to_string(local.tm_year + 1900);
 }
 
 }  // namespace paf_convert

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "card_printer/paf_records.h"
+#include "paf/records.h"
 #include "paf_convert/conversion_report.h"
 
 namespace paf_convert {

@@ -320,9 +320,9 @@ class Importer {
     }
   }
 
-  paf_builder::Event read_event(const GedcomNode& event) {
-    paf_builder::Event out;
-    out.date.qualifier = paf_builder::Qualifier::kBefore;  // all bytes zero when absent
+  paf::EventEntry read_event(const GedcomNode& event) {
+    paf::EventEntry out;
+    out.date.qualifier = paf::Qualifier::kBefore;  // all bytes zero when absent
     for (const GedcomNode& c : event.children) {
       if (c.tag == "DATE" && !c.value.empty()) {
         const ConvertedDate date = convert_gedcom_date(c.value);
@@ -347,7 +347,7 @@ class Importer {
     return out;
   }
 
-  void read_name(const GedcomNode& name, paf_builder::Person& person) {
+  void read_name(const GedcomNode& name, paf::Person& person) {
     std::string given_text, surname_text, suffix;
     const std::string& v = name.value;
     const std::size_t slash = v.find('/');
@@ -395,11 +395,11 @@ class Importer {
   void write_persons() {
     for (std::size_t index : persons_in_rin_order()) {
       PersonData& data = persons_[index];
-      paf_builder::Person person;
+      paf::Person person;
       person.sex = 'U';
       // An event that is absent leaves all four bytes of its date zero.
-      for (paf_builder::Event* e : {&person.birth, &person.rel, &person.death, &person.burial}) {
-        e->date.qualifier = paf_builder::Qualifier::kBefore;
+      for (paf::EventEntry* e : {&person.birth, &person.rel, &person.death, &person.burial}) {
+        e->date.qualifier = paf::Qualifier::kBefore;
       }
       bool have_name = false, have_birth = false, have_rel = false, have_death = false,
            have_burial = false;
@@ -419,7 +419,7 @@ class Importer {
         }
       }
       for (const GedcomNode& c : data.node->children) {
-        auto event = [&](bool& have, paf_builder::Event& slot) {
+        auto event = [&](bool& have, paf::EventEntry& slot) {
           if (have) {
             report().count(kRepeatedEvents);
             return;
@@ -474,11 +474,11 @@ class Importer {
             continue;
           }
           have_marriage = true;
-          const paf_builder::Event marr = read_event(c);
-          const paf::PackedDate packed = paf_builder::pack_date(marr.date);
+          const paf::EventEntry marr = read_event(c);
+          const paf::PackedDate packed = paf::pack_date(marr.date);
           std::copy(packed.begin(), packed.end(), record.bytes.begin() + kDate);
           // Texts may grow the name file but never move the marriage records.
-          paf_builder::write_place(result_.database, &record.bytes[kPlace], marr.place);
+          paf::write_place(result_.database, &record.bytes[kPlace], marr.place);
         } else if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL" || c.tag == "RIN") {
         } else {
           count_detail(c, kOtherEvents);

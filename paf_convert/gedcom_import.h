@@ -5,14 +5,14 @@
 
 #include <string>
 
+#include "paf/database_builder.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_reader.h"
-#include "tools/paf_builder.h"
 
 namespace paf_convert {
 
 struct ImportResult {
-  paf_builder::DatabaseBuilder database;
+  paf::DatabaseBuilder database;
   int individuals = 0;
   int families = 0;
   int texts = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "dos/cp437.h"
 
 namespace paf_convert {
 namespace {
@@ -52,7 +52,7 @@ std::optional<std::string> utf16_as_utf8(std::string_view bytes) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = '?';
     }
-    platform::append_utf8(out, c);
+    dos::append_utf8(out, c);
   }
   return out;
 }

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "card_printer/date_text.h"
-#include "card_printer/name_text.h"
+#include "card_texts/date_text.h"
+#include "card_texts/name_text.h"
 #include "paf_convert/paf_record_text.h"
 #include "paf_convert/text_encoding.h"
 
@@ -17,10 +17,7 @@ namespace {
 constexpr std::size_t kNameTextWidth = 45;
 
 // A name text for the screen: code page 437 as UTF-8, NULs as blanks.
-std::string shown(std::string cp437) {
-  std::replace(cp437.begin(), cp437.end(), '\0', ' ');
-  return cp437_to_utf8(cp437);
-}
+std::string shown(const std::string& cp437) { return dos::cp437_to_utf8(cp437); }
 
 // Sorting form of a code page 437 text: capitals, accented letters as their plain letter.
 std::string folded(std::string_view cp437) {
@@ -43,11 +40,7 @@ std::string folded(std::string_view cp437) {
 }
 
 std::string raw_text(const paf::Database& db, std::uint16_t pointer) {
-  if (pointer == 0) return {};
-  const auto field = db.name(pointer).text_field();
-  std::string text;
-  for (std::size_t i = 0; i < 16 && field[i] != 0; ++i) text.push_back(static_cast<char>(field[i]));
-  return text;
+  return db.stored_text(pointer, paf::kNameTextLength - 1);
 }
 
 struct NameKey {
@@ -108,8 +101,8 @@ std::string name_index(const paf::Database& db, IndexOrder order) {
     if (is_all_zero(person.bytes.data(), person.bytes.size())) continue;
     present[rin] = true;
     const std::string line = right_aligned(rin, 5) + "  " +
-                             shown(cards::name_text(db, person, float(rin))) + "  " +
-                             cards::date_text(person.date(paf::Event::kBirth));
+                             shown(card_texts::name_text(db, person, float(rin))) + "  " +
+                             card_texts::date_text(person.date(paf::Event::kBirth));
     people.push_back({rin, name_key(db, person), {}, line});
   }
 
@@ -118,7 +111,7 @@ std::string name_index(const paf::Database& db, IndexOrder order) {
       return padded("UNKNOWN", kNameTextWidth);
     const paf::IndividualRecord person = db.individual(rin);
     key = name_key(db, person);
-    return shown(cards::name_text(db, person, float(rin)));
+    return shown(card_texts::name_text(db, person, float(rin)));
   };
   std::vector<Entry> marriages;
   const auto marriage_count = std::min<std::uint64_t>(db.marriage_file().record_count(), 65536);
@@ -127,7 +120,7 @@ std::string name_index(const paf::Database& db, IndexOrder order) {
     if (is_all_zero(m.bytes.data(), m.bytes.size())) continue;
     Entry entry{mrin, {}, {}, {}};
     entry.line = right_aligned(mrin, 5) + "  " + spouse(m.husband(), entry.key) + "  " +
-                 spouse(m.wife(), entry.second_key) + "  " + cards::date_text(m.date());
+                 spouse(m.wife(), entry.second_key) + "  " + card_texts::date_text(m.date());
     marriages.push_back(std::move(entry));
   }
 

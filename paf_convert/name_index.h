@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "card_printer/paf_records.h"
+#include "paf/records.h"
 
 namespace paf_convert {
 

@@ -7,12 +7,7 @@
 namespace paf_convert {
 
 std::string record_text(const paf::Database& db, std::uint16_t pointer, std::size_t limit) {
-  if (pointer == 0) return {};
-  const auto field = db.name(pointer).text_field();
-  std::string text;
-  for (std::size_t i = 0; i < std::min(limit, field.size()) && field[i] != 0; ++i) {
-    text.push_back(static_cast<char>(field[i]));
-  }
+  std::string text = db.stored_text(pointer, limit);
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   text = text.substr(first, text.find_last_not_of(' ') + 1 - first);

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dos/cp437.h"
 #include "paf_convert/unicode_tables.h"
-#include "platform/cp437.h"
 
 namespace paf_convert {
 namespace {
@@ -181,7 +181,7 @@ std::vector<char32_t> decode_code_points(std::string_view bytes, Charset charset
         out.push_back(kInvalid);
         break;
       case Charset::kCp437:
-        out.push_back(platform::cp437_to_unicode(static_cast<unsigned char>(b)));
+        out.push_back(dos::cp437_to_unicode(static_cast<unsigned char>(b)));
         break;
       case Charset::kCp1252: {
         const char32_t c = b < 0xA0 ? unicode_tables::kCp1252High[b - 0x80] : char32_t{b};
@@ -237,7 +237,7 @@ const std::unordered_map<char32_t, unsigned char>& cp437_bytes() {
   static const std::unordered_map<char32_t, unsigned char> map = [] {
     std::unordered_map<char32_t, unsigned char> m;
     for (int b = 0x80; b < 0x100; ++b)
-      m.emplace(platform::cp437_to_unicode(static_cast<unsigned char>(b)), b);
+      m.emplace(dos::cp437_to_unicode(static_cast<unsigned char>(b)), b);
     m.erase(0x00A0);  // a no-break space is stored as a plain blank
     return m;
   }();
@@ -300,7 +300,7 @@ std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecod
       ++undecodable;
       out.push_back('?');
     } else {
-      platform::append_utf8(out, c);
+      dos::append_utf8(out, c);
     }
   }
   return out;
@@ -329,20 +329,6 @@ std::string utf8_to_cp437(std::string_view utf8, int& replaced) {
       } else {
         out.push_back('?');
       }
-    }
-  }
-  return out;
-}
-
-std::string cp437_to_utf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (char ch : cp437) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20 && b < 0x7F) {
-      out.push_back(ch);
-    } else {
-      platform::append_utf8(out, platform::cp437_to_unicode(static_cast<unsigned char>(b)));
     }
   }
   return out;

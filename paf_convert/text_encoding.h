@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/cp437.h"
+
 namespace paf_convert {
 
 enum class Charset { kUtf8, kAnsel, kAscii, kCp437, kCp1252 };
@@ -28,7 +30,8 @@ std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecod
 // `replaced`. Control characters other than the tab (which becomes a blank) are replaced too.
 std::string utf8_to_cp437(std::string_view utf8, int& replaced);
 
-// Code page 437 to UTF-8; bytes 1-31 and 127 become the PC's screen glyphs for them.
-std::string cp437_to_utf8(std::string_view cp437);
+// Code page 437 to UTF-8 is dos::cp437_to_utf8: bytes 1-31 and 127 become the PC's screen
+// glyphs for them.
+using dos::cp437_to_utf8;
 
 }  // namespace paf_convert

@@ -38,7 +38,7 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   return bytes;
 }
 
-void print_message(Screen& screen, std::string_view text) {
+void print_message(dos::Screen& screen, std::string_view text) {
   if (screen.column() != 1) screen.new_line();
   screen.print_line(text);
 }
@@ -46,7 +46,7 @@ void print_message(Screen& screen, std::string_view text) {
 }  // namespace
 
 void copy_file_to_printer(std::string_view file, const std::filesystem::path& dir,
-                          PrinterChannel& printer, Screen& screen) {
+                          PrinterChannel& printer, dos::Screen& screen) {
   std::optional<std::string> bytes = read_file(resolve_dos_path(file, dir));
   if (!bytes) {
     print_message(screen, "File not found - " + std::string(file));

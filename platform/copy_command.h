@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string_view>
 
+#include "dos/screen.h"
 #include "platform/printer.h"
-#include "platform/screen.h"
 
 namespace platform {
 
 // `file` is the DOS name as the command gives it ("ESCGEN.ZEB"), looked up case-insensitively
 // in `dir`.
 void copy_file_to_printer(std::string_view file, const std::filesystem::path& dir,
-                          PrinterChannel& printer, Screen& screen);
+                          PrinterChannel& printer, dos::Screen& screen);
 
 }  // namespace platform

@@ -23,20 +23,6 @@ class PrinterChannel {
   virtual void close() { flush(); }
 };
 
-// Keeps every byte, for tests.
-class RecordingPrinter : public PrinterChannel {
- public:
-  void write(std::string_view bytes) override { bytes_.append(bytes); }
-  void flush() override { ++flushes_; }
-  const std::string& bytes() const { return bytes_; }
-  int flushes() const { return flushes_; }
-  void clear() { bytes_.clear(); }
-
- private:
-  std::string bytes_;
-  int flushes_ = 0;
-};
-
 // Describes the device for a printer port character: its name for messages ("LPT1") and
 // where its bytes go. Throws ErrorStop when the port has no device (anything but 1..9).
 struct PrinterDevice {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "dos/cp437.h"
 
 namespace platform {
 namespace {
@@ -54,7 +54,7 @@ void Terminal::send(const std::string& bytes) {
   }
 }
 
-void Terminal::draw(const Screen& screen) {
+void Terminal::draw(const dos::Screen& screen) {
   std::string out;
   out += "\x1b[?25l\x1b[?7l";  // hide the cursor and stop line wrapping while drawing
   bool everything = !drawn_once_;
@@ -62,22 +62,22 @@ void Terminal::draw(const Screen& screen) {
   int cursor_row = 0, cursor_column = 0;  // where the terminal cursor is; 0 = not known
   int fg = -1, bg = -1;                   // colours in effect; -1 = not known
   auto send_cell = [&](int row, int column) {
-    const Cell& cell = screen.cell(row, column);
+    const dos::Cell& cell = screen.cell(row, column);
     if (cell.foreground != fg || cell.background != bg) {
       out += "\x1b[0;" + sgr_colours(cell.foreground, cell.background) + "m";
       fg = cell.foreground;
       bg = cell.background;
     }
-    char32_t c = cp437_to_unicode(cell.character);
-    append_utf8(out, c == 0 ? U' ' : c);
+    char32_t c = dos::cp437_to_unicode(cell.character);
+    dos::append_utf8(out, c == 0 ? U' ' : c);
     shown_[row - 1][column - 1] = cell;
     cursor_row = row;
     // After the last column the cursor stays put or moves on, depending on the terminal's
     // width: its place is not known.
-    cursor_column = column < kScreenColumns ? column + 1 : 0;
+    cursor_column = column < dos::kScreenColumns ? column + 1 : 0;
   };
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int row = 1; row <= dos::kScreenRows; ++row) {
+    for (int column = 1; column <= dos::kScreenColumns; ++column) {
       if (!everything && screen.cell(row, column) == shown_[row - 1][column - 1]) continue;
       if (row == cursor_row && cursor_column != 0 && column > cursor_column &&
           column - cursor_column <= kLongestGapToResend) {
@@ -90,21 +90,21 @@ void Terminal::draw(const Screen& screen) {
     }
   }
   for (; beeps_rung_ < screen.beeps(); ++beeps_rung_) out += '\a';
-  append_cursor_position(out, screen.row(), std::min(screen.column(), kScreenColumns));
+  append_cursor_position(out, screen.row(), std::min(screen.column(), dos::kScreenColumns));
   out += "\x1b[?7h\x1b[?25h";
   drawn_once_ = true;
   send(out);
 }
 
-void Terminal::finish(const Screen& screen) {
+void Terminal::finish(const dos::Screen& screen) {
   draw(screen);
   // The shell's prompt comes where the cursor is left. That is the model's cursor when
   // nothing follows it on the screen (the usual end: the cursor after the last text), else
   // the start of the row below the last one holding a character.
   int last_used = 0;               // the last row holding a character
   bool text_after_cursor = false;  // a character at or after the cursor
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int row = 1; row <= dos::kScreenRows; ++row) {
+    for (int column = 1; column <= dos::kScreenColumns; ++column) {
       if (is_blank(screen.cell(row, column).character)) continue;
       last_used = row;
       if (row > screen.row() || (row == screen.row() && column >= screen.column())) {
@@ -117,15 +117,15 @@ void Terminal::finish(const Screen& screen) {
   if (text_after_cursor) {
     row = last_used + 1;
     column = 1;
-  } else if (column > kScreenColumns) {
+  } else if (column > dos::kScreenColumns) {
     row += 1;  // the deferred wrap at the end of a full row
     column = 1;
   }
   std::string out = "\x1b[0m";
-  if (row <= kScreenRows) {
+  if (row <= dos::kScreenRows) {
     append_cursor_position(out, row, column);
   } else {
-    append_cursor_position(out, kScreenRows, 1);
+    append_cursor_position(out, dos::kScreenRows, 1);
     out += "\r\n";  // on a 25-row terminal this scrolls one line, keeping all of the screen
   }
   send(out);

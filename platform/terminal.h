@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "platform/screen.h"
+#include "dos/screen.h"
 
 namespace platform {
 
@@ -21,11 +21,11 @@ class Terminal {
   // Writes to `fd`; it is not closed. The first draw clears the terminal.
   explicit Terminal(int fd);
 
-  void draw(const Screen& screen);
+  void draw(const dos::Screen& screen);
   // The last draw, then the attributes reset (SGR 0) and the cursor left where the shell's
   // prompt overwrites nothing: at the model's cursor when nothing follows it on the screen,
   // else at the start of the row below the last one holding text.
-  void finish(const Screen& screen);
+  void finish(const dos::Screen& screen);
 
  private:
   void send(const std::string& bytes);
@@ -34,7 +34,7 @@ class Terminal {
   bool drawn_once_ = false;
   bool broken_ = false;  // the terminal went away; later output is dropped
   int beeps_rung_ = 0;
-  std::array<std::array<Cell, kScreenColumns>, kScreenRows> shown_{};
+  std::array<std::array<dos::Cell, dos::kScreenColumns>, dos::kScreenRows> shown_{};
 };
 
 }  // namespace platform

@@ -60,11 +60,11 @@ bool TerminalKeys::wait_readable(int timeout_ms) {
   return n != 0;  // readable, hung up, or an error the read will report
 }
 
-std::optional<Key> TerminalKeys::next_key() {
-  std::vector<Key> keys;
+std::optional<dos::Key> TerminalKeys::next_key() {
+  std::vector<dos::Key> keys;
   for (;;) {
     if (!ready_.empty()) {
-      Key key = std::move(ready_.front());
+      dos::Key key = std::move(ready_.front());
       ready_.pop_front();
       return key;
     }
@@ -87,7 +87,7 @@ std::optional<Key> TerminalKeys::next_key() {
         for (ssize_t i = 0; i < n; ++i) decoder_.feed(buffer[i], keys);
       }
     }
-    for (Key& key : keys) ready_.push_back(std::move(key));
+    for (dos::Key& key : keys) ready_.push_back(std::move(key));
     keys.clear();
   }
 }

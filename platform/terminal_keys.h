@@ -11,12 +11,12 @@
 #include <deque>
 #include <optional>
 
-#include "platform/console.h"
-#include "platform/key_decoder.h"
+#include "dos/console.h"
+#include "dos/key_decoder.h"
 
 namespace platform {
 
-class TerminalKeys : public KeySource {
+class TerminalKeys : public dos::KeySource {
  public:
   explicit TerminalKeys(int fd = 0);
   ~TerminalKeys() override;
@@ -25,7 +25,7 @@ class TerminalKeys : public KeySource {
 
   // The next key; nothing at end of input (or when the descriptor can no longer be read).
   // Throws Interrupted when a signal arrives while it waits.
-  std::optional<Key> next_key() override;
+  std::optional<dos::Key> next_key() override;
 
   // Puts the terminal back in the mode it had; safe to call more than once.
   void restore();
@@ -42,8 +42,8 @@ class TerminalKeys : public KeySource {
   bool is_terminal_ = false;
   bool raw_ = false;
   termios saved_{};
-  KeyDecoder decoder_;
-  std::deque<Key> ready_;
+  dos::KeyDecoder decoder_;
+  std::deque<dos::Key> ready_;
   bool at_end_ = false;
 };
 

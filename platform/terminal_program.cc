@@ -59,7 +59,7 @@ class SignalHandlers {
 constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
 constexpr std::string_view kEndOfInputMessage = "End of keyboard input: the program stops.";
 
-void print_on_own_line(Screen& screen, std::string_view text) {
+void print_on_own_line(dos::Screen& screen, std::string_view text) {
   if (screen.column() != 1) screen.new_line();
   screen.print_line(text);
 }
@@ -76,13 +76,13 @@ void check_interrupt() {
   if (g_signal != 0) throw Interrupted(g_signal);
 }
 
-int run_terminal_program(const std::function<int(Console&)>& body) {
+int run_terminal_program(const std::function<int(dos::Console&)>& body) {
   SignalHandlers handlers;
   TerminalKeys keys(STDIN_FILENO);
   Terminal terminal(STDOUT_FILENO);
-  Console console(keys);
+  dos::Console console(keys);
   console.add_before_wait([&] { terminal.draw(console.screen()); });
-  Screen& screen = console.screen();
+  dos::Screen& screen = console.screen();
 
   int status = 0;
   int stop_signal = 0;
@@ -92,7 +92,7 @@ int run_terminal_program(const std::function<int(Console&)>& body) {
     status = body(console);
   } catch (const Interrupted& interrupted) {
     stop_signal = interrupted.signal;
-  } catch (const EndOfInput&) {
+  } catch (const dos::EndOfInput&) {
     input_ended = true;
   } catch (const std::exception& error) {  // ErrorStop, and any fault nobody handled
     stop_message = error.what();

@@ -12,11 +12,11 @@
 
 #include <functional>
 
-#include "platform/console.h"
+#include "dos/console.h"
 
 namespace platform {
 
-int run_terminal_program(const std::function<int(Console&)>& body);
+int run_terminal_program(const std::function<int(dos::Console&)>& body);
 
 // True once SIGINT, SIGTERM or SIGHUP arrived. Long loops that never wait for a key (printing
 // a range without pauses) call check_interrupt() so that Ctrl-C stops them at once.

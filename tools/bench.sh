@@ -138,6 +138,6 @@ awk 'BEGIN {
 
 # The micro-benchmarks of the card texts and of the preview (1,000 cards).
 echo
-"$build/tests/card_printer/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
+"$build/tests/card_texts/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 echo
 "$build/tests/card_preview/preview_benchmark" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'

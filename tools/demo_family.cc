@@ -6,11 +6,11 @@
 namespace demo {
 namespace {
 
-using paf_builder::Date;
-using paf_builder::Event;
-using paf_builder::Person;
-using paf_builder::Place;
-using paf_builder::Qualifier;
+using paf::Date;
+using paf::EventEntry;
+using paf::Person;
+using paf::Place;
+using paf::Qualifier;
 
 // Code page 437 letters used in the surnames.
 const std::string kUe = "\x81";  // u with diaeresis
@@ -47,7 +47,7 @@ Person person(std::string surname, std::vector<std::string> given, char sex) {
 
 }  // namespace
 
-DemoSummary build_demo_family(paf_builder::DatabaseBuilder& b) {
+DemoSummary build_demo_family(paf::DatabaseBuilder& b) {
   DemoSummary summary;
   int highest_rin = 0;
   auto add = [&](int rin, const Person& p) {
@@ -161,7 +161,7 @@ DemoSummary build_demo_family(paf_builder::DatabaseBuilder& b) {
   add(33, nameless);
 
   int mrin = 0;
-  auto marry = [&](int husband, int wife, const Event& event,
+  auto marry = [&](int husband, int wife, const EventEntry& event,
                    const std::vector<std::uint16_t>& kids) {
     ++mrin;
     b.marriage(static_cast<std::uint16_t>(mrin), static_cast<std::uint16_t>(husband),

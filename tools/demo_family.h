@@ -4,7 +4,7 @@
 // continuation card), surnames with accented letters in code page 437, people with missing
 // dates and places, and dates marked about, before and after.
 
-#include "tools/paf_builder.h"
+#include "paf/database_builder.h"
 
 namespace demo {
 
@@ -18,6 +18,6 @@ struct DemoSummary {
   int two_marriages_rin = 0;
 };
 
-DemoSummary build_demo_family(paf_builder::DatabaseBuilder& builder);
+DemoSummary build_demo_family(paf::DatabaseBuilder& builder);
 
 }  // namespace demo

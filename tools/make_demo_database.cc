@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    paf_builder::DatabaseBuilder builder;
+    paf::DatabaseBuilder builder;
     demo::DemoSummary summary = demo::build_demo_family(builder);
     builder.write(argv[1]);
     std::cout << "Demo database in " << argv[1] << ": RINs 1 to " << summary.individuals

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    paf_builder::DatabaseBuilder builder;
+    paf::DatabaseBuilder builder;
     synthetic::Summary s = synthetic::build_synthetic_database(builder, shape);
     builder.write(argv[1]);
     std::printf("%u individuals, %u marriages, largest family %u children, at most %u marriages\n",

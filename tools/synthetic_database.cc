@@ -9,11 +9,11 @@
 namespace synthetic {
 namespace {
 
-using paf_builder::Date;
-using paf_builder::Event;
-using paf_builder::Person;
-using paf_builder::Place;
-using paf_builder::Qualifier;
+using paf::Date;
+using paf::EventEntry;
+using paf::Person;
+using paf::Place;
+using paf::Qualifier;
 
 // Surnames, a few with code page 437 letters (0x81 u-umlaut, 0x82 e-acute, 0x94 o-umlaut,
 // 0x84 a-umlaut).
@@ -87,7 +87,7 @@ const std::vector<Place> kPlaces = {
 
 class Generator {
  public:
-  Generator(paf_builder::DatabaseBuilder& builder, const Shape& shape)
+  Generator(paf::DatabaseBuilder& builder, const Shape& shape)
       : builder_(builder), shape_(shape), rng_(shape.seed) {}
 
   Summary run() {
@@ -144,13 +144,13 @@ class Generator {
     for (int i = 0; i < pieces; ++i)
       p.given_names.push_back(names[pick(static_cast<int>(names.size()))]);
     Place home = place();
-    p.birth = Event{date_in(year), home};
-    if (chance(70)) p.rel = Event{date_in(year), home};
+    p.birth = EventEntry{date_in(year), home};
+    if (chance(70)) p.rel = EventEntry{date_in(year), home};
     int death = year + 1 + pick(85);
     if (death < 1995 && chance(80)) {
       Place end = chance(70) ? home : place();
-      p.death = Event{date_in(death), end};
-      if (chance(75)) p.burial = Event{date_in(death), end};
+      p.death = EventEntry{date_in(death), end};
+      if (chance(75)) p.burial = EventEntry{date_in(death), end};
     }
     builder_.person(rin, p);
     if (surname_.size() <= rin) {
@@ -187,7 +187,7 @@ class Generator {
       children.push_back(child);
       next.push_back(child);
     }
-    builder_.marriage(mrin, husband, wife, Event{date_in(year), place()}, children);
+    builder_.marriage(mrin, husband, wife, EventEntry{date_in(year), place()}, children);
     ++summary_.marriages;
     summary_.largest_family = std::max<std::uint32_t>(summary_.largest_family, n);
     for (std::uint16_t spouse : {husband, wife}) {
@@ -220,7 +220,7 @@ class Generator {
     }
   }
 
-  paf_builder::DatabaseBuilder& builder_;
+  paf::DatabaseBuilder& builder_;
   Shape shape_;
   std::mt19937 rng_;
   std::uint32_t next_rin_ = 1;
@@ -234,7 +234,7 @@ class Generator {
 
 }  // namespace
 
-Summary build_synthetic_database(paf_builder::DatabaseBuilder& builder, const Shape& shape) {
+Summary build_synthetic_database(paf::DatabaseBuilder& builder, const Shape& shape) {
   return Generator(builder, shape).run();
 }
 

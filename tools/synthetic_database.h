@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tools/paf_builder.h"
+#include "paf/database_builder.h"
 
 namespace synthetic {
 
@@ -22,6 +22,6 @@ struct Summary {
 };
 
 // Fills `builder` and returns what it made.
-Summary build_synthetic_database(paf_builder::DatabaseBuilder& builder, const Shape& shape);
+Summary build_synthetic_database(paf::DatabaseBuilder& builder, const Shape& shape);
 
 }  // namespace synthetic

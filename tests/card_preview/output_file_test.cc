@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/temp_dir.h"
+
 namespace preview {
 namespace {
 
@@ -16,13 +18,6 @@ namespace fs = std::filesystem;
 
 class PreviewOutputFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "output-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string content(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -30,7 +25,8 @@ class PreviewOutputFile : public testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(PreviewOutputFile, ReplacesAFileKeepingItsPermissionsAndLeavesNothingElse) {

@@ -14,18 +14,14 @@
 #include <vector>
 
 #include "tests/card_preview/card_streams.h"
-#include "tests/card_printer/worked_example_family.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/worked_example_family.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::read_file;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -36,20 +32,14 @@ std::vector<std::string> trimmed(std::vector<std::string> lines) {
 
 class PreviewOfZebOutput : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "zeb-preview-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   int shell(const std::string& command) {
     const std::string line = "cd " + quoted(dir_.string()) + " && " + command;
     const int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(PreviewOfZebOutput, TheTwoWorkedExampleCardsBecomeTwoPagesWithTheirText) {

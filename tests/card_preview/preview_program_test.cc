@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/card_preview/card_streams.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,24 +25,12 @@ struct Outcome {
   std::string err;
 };
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::read_file;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 class PreviewProgram : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "preview-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs a shell command in the test's directory.
   Outcome shell(const std::string& command) {
     const std::string line = "cd " + quoted(dir_.string()) + " && " + command + " >" +
@@ -60,7 +49,8 @@ class PreviewProgram : public testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 const std::vector<CardLines> kTwoCards = {preview_test::individual_card(),

@@ -6,20 +6,20 @@
 
 #include "card_printer/individual_card.h"
 #include "tests/card_printer/card_test_rig.h"
-#include "tests/card_printer/worked_example_family.h"
+#include "tests/support/worked_example_family.h"
 
 namespace {
 
 using card_test::blank_lines;
 using card_test::CardRig;
 using card_test::split_lines;
-using paf_builder::DatabaseBuilder;
-using paf_builder::Date;
-using paf_builder::Person;
+using paf::DatabaseBuilder;
+using paf::Date;
+using paf::Person;
 
 void print_card(CardRig& rig, float rin) {
-  cards::CardEnvironment env = rig.env();
-  cards::print_individual_card(env, rin, rig.db.individual(static_cast<std::uint32_t>(rin)));
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::print_individual_card(env, rin, rig.db.individual(static_cast<std::uint32_t>(rin)));
 }
 
 std::vector<std::string> printed_lines(const CardRig& rig) { return split_lines(rig.bytes()); }

@@ -6,22 +6,22 @@
 
 #include "card_printer/marriage_card.h"
 #include "tests/card_printer/card_test_rig.h"
-#include "tests/card_printer/worked_example_family.h"
+#include "tests/support/worked_example_family.h"
 
 namespace {
 
 using card_test::blank_lines;
 using card_test::CardRig;
 using card_test::split_lines;
-using paf_builder::DatabaseBuilder;
-using paf_builder::Date;
-using paf_builder::Person;
+using paf::DatabaseBuilder;
+using paf::Date;
+using paf::Person;
 
 constexpr std::uint16_t kMrin = worked_example::kMarriageMrin;
 
 void print_card(CardRig& rig, float mrin) {
-  cards::CardEnvironment env = rig.env();
-  cards::print_marriage_card(env, mrin, rig.db.marriage(static_cast<std::uint32_t>(mrin)));
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::print_marriage_card(env, mrin, rig.db.marriage(static_cast<std::uint32_t>(mrin)));
 }
 
 std::vector<std::string> printed_lines(const CardRig& rig) { return split_lines(rig.bytes()); }
@@ -112,8 +112,8 @@ TEST(MarriageCard, AutofeedAndPauseComeFirst) {
 
 TEST(MarriageCard, TitleShowsTheMrinAsSelected) {
   CardRig rig(worked_example::family());
-  cards::CardEnvironment env = rig.env();
-  cards::print_marriage_card(env, 7.5f, rig.db.marriage(kMrin));
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::print_marriage_card(env, 7.5f, rig.db.marriage(kMrin));
   EXPECT_EQ(printed_lines(rig)[0], "MARRIAGE CARD:  MRIN= 7.5 ");
 }
 

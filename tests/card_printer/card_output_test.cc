@@ -28,10 +28,10 @@ class LeftOffset : public testing::TestWithParam<OffsetCase> {};
 TEST_P(LeftOffset, CardLinesStartWithTheRoundedOffsetBlankLinesWithNone) {
   CardRig rig;
   rig.settings.left_offset = GetParam().left_offset;
-  cards::CardEnvironment env = rig.env();
-  cards::CardState state;
-  cards::send_card_line(env, state, "TEXT  ");
-  cards::send_blank_line(env, state);
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::CardState state;
+  card_printer::send_card_line(env, state, "TEXT  ");
+  card_printer::send_blank_line(env, state);
   EXPECT_EQ(rig.bytes(), GetParam().blanks + "TEXT  \r\n\r\n");
   EXPECT_EQ(state.line_count, 2);
 }
@@ -43,17 +43,17 @@ INSTANTIATE_TEST_SUITE_P(Offsets, LeftOffset,
                                          OffsetCase{-0.5f, ""}, OffsetCase{-7, ""}));
 
 TEST(CountedSettings, RoundHalvesToEvenAndNeverGoBelowZero) {
-  cards::CardSettings settings;
+  card_printer::CardSettings settings;
   settings.card_length = 32.5f;
   settings.autofeed_count = 2.5f;
   settings.left_offset = -3;
-  EXPECT_EQ(cards::card_length_lines(settings), 32);
-  EXPECT_EQ(cards::autofeed_lines(settings), 2);
-  EXPECT_EQ(cards::left_offset_columns(settings), 0);
+  EXPECT_EQ(card_printer::card_length_lines(settings), 32);
+  EXPECT_EQ(card_printer::autofeed_lines(settings), 2);
+  EXPECT_EQ(card_printer::left_offset_columns(settings), 0);
   settings.card_length = 33.5f;
   settings.autofeed_count = -4;
-  EXPECT_EQ(cards::card_length_lines(settings), 34);
-  EXPECT_EQ(cards::autofeed_lines(settings), 0);
+  EXPECT_EQ(card_printer::card_length_lines(settings), 34);
+  EXPECT_EQ(card_printer::autofeed_lines(settings), 0);
 }
 
 // ---- Begin card ----
@@ -70,8 +70,8 @@ TEST_P(Autofeed, SendsUncountedBlankLinesBeforeTheCard) {
   CardRig rig;
   rig.settings.autofeed = GetParam().flag;
   rig.settings.autofeed_count = GetParam().count;
-  cards::CardEnvironment env = rig.env();
-  cards::CardState state = cards::begin_card(env, "H");
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::CardState state = card_printer::begin_card(env, "H");
   EXPECT_EQ(rig.bytes(), blank_lines(GetParam().lines));
   EXPECT_EQ(state.line_count, 0);
   EXPECT_EQ(state.page_number, 1);
@@ -94,8 +94,8 @@ TEST(BeginCard, PauseFlagYWaitsForALineAndDiscardsIt) {
   rig.console.add_before_wait([&] {
     if (printed_before_wait == "not waited") printed_before_wait = rig.bytes();
   });
-  cards::CardEnvironment env = rig.env();
-  cards::begin_card(env, "H");
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::begin_card(env, "H");
   EXPECT_EQ(rig.console.screen().row_text_trimmed(1),
             "press the <ENTER> key to print the card? abc");
   EXPECT_EQ(rig.console.screen().row(), 2);
@@ -109,8 +109,8 @@ TEST(BeginCard, PauseFlagYWaitsForALineAndDiscardsIt) {
 TEST(BeginCard, PauseFlagNReadsNoKey) {
   CardRig rig;
   rig.keys.type("x");
-  cards::CardEnvironment env = rig.env();
-  cards::begin_card(env, "H");
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::begin_card(env, "H");
   EXPECT_EQ(rig.keys.remaining(), 1u);
   EXPECT_EQ(rig.console.screen().row_text_trimmed(1), "");
 }
@@ -133,10 +133,10 @@ TEST_P(EndCard, FormFeedOrBlankLinesUpToTheCardLength) {
   CardRig rig;
   rig.settings.form_feed = c.form_feed;
   rig.settings.card_length = c.card_length;
-  cards::CardEnvironment env = rig.env();
-  cards::CardState state;
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::CardState state;
   state.line_count = c.line_count;
-  cards::end_card(env, state);
+  card_printer::end_card(env, state);
   EXPECT_EQ(rig.bytes(), c.bytes);
   EXPECT_EQ(state.line_count, c.line_count_after);
 }
@@ -154,12 +154,12 @@ TEST(EndCard, SendsNothingOnceTheRecordIsDropped) {
   for (char form_feed : {'Y', 'N'}) {
     CardRig rig;
     rig.settings.form_feed = form_feed;
-    cards::CardEnvironment env = rig.env();
-    cards::CardState state;
+    card_printer::CardEnvironment env = rig.env();
+    card_printer::CardState state;
     state.overflow_answer = 'I';
-    cards::end_card(env, state);
-    cards::send_card_line(env, state, "dropped");
-    cards::send_blank_line(env, state);
+    card_printer::end_card(env, state);
+    card_printer::send_card_line(env, state, "dropped");
+    card_printer::send_blank_line(env, state);
     EXPECT_EQ(rig.bytes(), "") << form_feed;
     EXPECT_EQ(state.line_count, 0);
   }
@@ -168,7 +168,7 @@ TEST(EndCard, SendsNothingOnceTheRecordIsDropped) {
 // ---- The overflow step ----
 
 struct OverflowRig : CardRig {
-  cards::CardState state;
+  card_printer::CardState state;
   std::string printed_at_prompt = "not asked";
 
   OverflowRig() {
@@ -181,8 +181,8 @@ struct OverflowRig : CardRig {
     });
   }
   void step() {
-    cards::CardEnvironment e = env();
-    cards::overflow_step(e, state);
+    card_printer::CardEnvironment e = env();
+    card_printer::overflow_step(e, state);
   }
 };
 
@@ -197,7 +197,7 @@ TEST(OverflowStep, ContinueWithSectionRule) {
   EXPECT_EQ(rig.state.line_count, 3);
   EXPECT_EQ(rig.state.page_number, 2);
   EXPECT_EQ(rig.state.overflow_answer, 'C');
-  const platform::Screen& screen = rig.console.screen();
+  const dos::Screen& screen = rig.console.screen();
   EXPECT_EQ(screen.row_text(1).substr(0, 40), "'C'ontinue or 'I'gnore rest of card:  C ");
   EXPECT_EQ(screen.row_text_trimmed(2), "");
   EXPECT_EQ(screen.row(), 2);
@@ -227,7 +227,7 @@ TEST(OverflowStep, SecondStepShowsPageThree) {
 TEST(OverflowStep, OtherKeysAreDroppedWithoutEcho) {
   OverflowRig rig;
   rig.keys.type("x\rY ");
-  rig.keys.press(platform::extended_key(platform::scan::kF1));
+  rig.keys.press(dos::extended_key(dos::scan::kF1));
   rig.keys.press(std::string("\0.", 2));  // an extended key whose scan code is "."
   rig.keys.type("i");
   rig.step();
@@ -243,11 +243,11 @@ TEST(OverflowStep, IgnoreEndsTheCardAndDropsTheRestOfTheRecord) {
   EXPECT_EQ(rig.bytes(), blank_lines(2));
   EXPECT_TRUE(rig.state.dropped());
   EXPECT_EQ(rig.state.page_number, 1);
-  cards::CardEnvironment env = rig.env();
+  card_printer::CardEnvironment env = rig.env();
   // No more lines and no more questions for this record.
-  EXPECT_FALSE(cards::make_room(env, rig.state, true));
-  cards::send_card_line(env, rig.state, "later line");
-  cards::end_card(env, rig.state);
+  EXPECT_FALSE(card_printer::make_room(env, rig.state, true));
+  card_printer::send_card_line(env, rig.state, "later line");
+  card_printer::end_card(env, rig.state);
   EXPECT_EQ(rig.bytes(), blank_lines(2));
 }
 
@@ -272,7 +272,7 @@ TEST(OverflowStep, ContinuationCardPausesAndFeedsLikeAFirstCard) {
   rig.step();
   EXPECT_EQ(rig.bytes(),
             blank_lines(2) + blank_lines(3) + "  HEADING  Page: 2 \r\n\r\n  RULE-----\r\n");
-  const platform::Screen& screen = rig.console.screen();
+  const dos::Screen& screen = rig.console.screen();
   EXPECT_EQ(screen.row_text_trimmed(1), "'C'ontinue or 'I'gnore rest of card:  C");
   EXPECT_EQ(screen.row_text_trimmed(2), "press the <ENTER> key to print the card?");
   EXPECT_EQ(screen.row(), 3);
@@ -280,29 +280,30 @@ TEST(OverflowStep, ContinuationCardPausesAndFeedsLikeAFirstCard) {
 
 TEST(MakeRoom, RunsTheStepOnlyWhenTheCardIsFull) {
   OverflowRig rig;
-  cards::CardEnvironment env = rig.env();
-  EXPECT_TRUE(cards::make_room(env, rig.state, false));
+  card_printer::CardEnvironment env = rig.env();
+  EXPECT_TRUE(card_printer::make_room(env, rig.state, false));
   EXPECT_EQ(rig.bytes(), "");
   rig.keys.type("C");
-  EXPECT_TRUE(cards::make_room(env, rig.state, true));
+  EXPECT_TRUE(card_printer::make_room(env, rig.state, true));
   EXPECT_EQ(rig.state.page_number, 2);
 }
 
 // ---- Building blocks ----
 
 TEST(TitledRule, JoinsTitlesAndRunsOfTheHorizontalLine) {
-  const cards::BoxCharacters box = card_test::line_drawing_box();
-  EXPECT_EQ(cards::titled_rule(box, {{"AB"}, {{}, 3}, {"C"}, {{}, 1}}),
+  const card_printer::BoxCharacters box = card_test::line_drawing_box();
+  EXPECT_EQ(card_printer::titled_rule(box, {{"AB"}, {{}, 3}, {"C"}, {{}, 1}}),
             "AB\xC4\xC4\xC4"
             "C\xC4");
-  EXPECT_EQ(cards::titled_rule(card_test::replacement_box(), {{{}, 2}, {"X"}, {{}, 0}}), "--X");
+  EXPECT_EQ(card_printer::titled_rule(card_test::replacement_box(), {{{}, 2}, {"X"}, {{}, 0}}),
+            "--X");
 }
 
 TEST(Connectors, UseTheBoxCharacters) {
-  EXPECT_EQ(cards::upper_connector(card_test::replacement_box()), " --,-- ");
-  EXPECT_EQ(cards::lower_connector(card_test::replacement_box()), "   '-- ");
-  EXPECT_EQ(cards::upper_connector(card_test::line_drawing_box()), " \xC4\xC4\xC2\xC4\xC4 ");
-  EXPECT_EQ(cards::lower_connector(card_test::line_drawing_box()), "   \xC0\xC4\xC4 ");
+  EXPECT_EQ(card_printer::upper_connector(card_test::replacement_box()), " --,-- ");
+  EXPECT_EQ(card_printer::lower_connector(card_test::replacement_box()), "   '-- ");
+  EXPECT_EQ(card_printer::upper_connector(card_test::line_drawing_box()), " \xC4\xC4\xC2\xC4\xC4 ");
+  EXPECT_EQ(card_printer::lower_connector(card_test::line_drawing_box()), "   \xC0\xC4\xC4 ");
 }
 
 // ---- The alignment card ----
@@ -327,8 +328,8 @@ TEST_P(AlignmentCard, FramesThirtyOneLinesAndEndsWithAnEmptyLine) {
   rig.settings.autofeed_count = 5;
   rig.settings.pause = 'Y';
   if (c.line_drawing) rig.box = card_test::line_drawing_box();
-  cards::CardEnvironment env = rig.env();
-  cards::print_alignment_card(env);
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::print_alignment_card(env);
 
   const std::string h = c.line_drawing ? "\xC4" : "-";
   auto times = [](const std::string& s, int n) {

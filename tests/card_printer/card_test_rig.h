@@ -7,23 +7,27 @@
 
 #include "card_printer/card_output.h"
 #include "card_printer/card_settings.h"
-#include "platform/console.h"
+#include "dos/console.h"
+#include "paf/database_builder.h"
 #include "platform/printer.h"
-#include "tools/paf_builder.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/scripted_keys.h"
 
 namespace card_test {
 
 // The box characters of the initial replacement characters ",,'''-, ".
-inline cards::BoxCharacters replacement_box() { return {",", ",", "'", "'", "'", "-", ",", " "}; }
+inline card_printer::BoxCharacters replacement_box() {
+  return {",", ",", "'", "'", "'", "-", ",", " "};
+}
 
 // The line-drawing characters of code page 437.
-inline cards::BoxCharacters line_drawing_box() {
+inline card_printer::BoxCharacters line_drawing_box() {
   return {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "};
 }
 
 // Settings with no pause, so that a card needs no keys unless it overflows.
-inline cards::CardSettings quiet_settings() {
-  cards::CardSettings settings;
+inline card_printer::CardSettings quiet_settings() {
+  card_printer::CardSettings settings;
   settings.pause = 'N';
   settings.form_feed = 'N';
   settings.card_length = 32;
@@ -34,7 +38,7 @@ inline cards::CardSettings quiet_settings() {
 }
 
 // Counts the printer writes as well as keeping the bytes.
-class CountingPrinter : public platform::RecordingPrinter {
+class CountingPrinter : public test_support::RecordingPrinter {
  public:
   void write(std::string_view bytes) override {
     ++writes_;
@@ -47,17 +51,17 @@ class CountingPrinter : public platform::RecordingPrinter {
 };
 
 struct CardRig {
-  cards::CardSettings settings = quiet_settings();
-  cards::BoxCharacters box = replacement_box();
+  card_printer::CardSettings settings = quiet_settings();
+  card_printer::BoxCharacters box = replacement_box();
   paf::Database db;
   CountingPrinter printer;
-  platform::ScriptedKeys keys;
-  platform::Console console{keys};
+  test_support::ScriptedKeys keys;
+  dos::Console console{keys};
 
   CardRig() = default;
-  explicit CardRig(const paf_builder::DatabaseBuilder& builder) : db(builder.database()) {}
+  explicit CardRig(const paf::DatabaseBuilder& builder) : db(builder.database()) {}
 
-  cards::CardEnvironment env() { return {settings, box, db, printer, console}; }
+  card_printer::CardEnvironment env() { return {settings, box, db, printer, console}; }
   const std::string& bytes() const { return printer.bytes(); }
 };
 

@@ -5,14 +5,15 @@
 
 #include "card_printer/config_dialogue.h"
 #include "card_printer/option_file.h"
-#include "platform/console.h"
+#include "dos/console.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
 class ZebDialogue : public testing::Test {
  protected:
-  cards::DialogueAnswers ask() { return cards::ask_configuration(console); }
+  card_printer::DialogueAnswers ask() { return card_printer::ask_configuration(console); }
   std::string row(int r) const { return console.screen().row_text_trimmed(r); }
   // Types the answers up to and including the alternate-character question.
   void type_first_answers(std::string_view alternate = "n") {
@@ -22,8 +23,8 @@ class ZebDialogue : public testing::Test {
     keys.type(alternate);
   }
 
-  platform::ScriptedKeys keys;
-  platform::Console console{keys};
+  test_support::ScriptedKeys keys;
+  dos::Console console{keys};
 };
 
 // Text that starts at column 1 and has `text` again at `column`.
@@ -39,7 +40,7 @@ TEST_F(ZebDialogue, ScreenOfAWholeDialogue) {
   keys.type("Y");
   keys.type("16\r");
   keys.type("1\r");
-  cards::DialogueAnswers a = ask();
+  card_printer::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
 
   const std::vector<std::string> expected = {
@@ -71,23 +72,23 @@ TEST_F(ZebDialogue, ScreenOfAWholeDialogue) {
   EXPECT_EQ(console.screen().row(), 22);
   EXPECT_EQ(console.screen().column(), 1);
 
-  EXPECT_EQ(a.data_path, "c:\\paf\\data");
-  EXPECT_EQ(a.pause, 'y');  // as pressed
-  EXPECT_EQ(a.form_feed, 'N');
-  EXPECT_EQ(a.alternate, 'n');
-  EXPECT_EQ(a.port, '1');
-  EXPECT_EQ(a.card_length, 32);
-  EXPECT_EQ(a.autofeed, 'Y');
-  EXPECT_EQ(a.autofeed_count, 16);
-  EXPECT_EQ(a.left_offset, 0);
+  EXPECT_EQ(a.settings.data_path, "c:\\paf\\data");
+  EXPECT_EQ(a.settings.pause, 'y');  // as pressed
+  EXPECT_EQ(a.settings.form_feed, 'N');
+  EXPECT_EQ(a.settings.alternate, 'n');
+  EXPECT_EQ(a.settings.port, "1");
+  EXPECT_EQ(a.settings.card_length, 32);
+  EXPECT_EQ(a.settings.autofeed, 'Y');
+  EXPECT_EQ(a.settings.autofeed_count, 16);
+  EXPECT_EQ(a.settings.left_offset, 0);
   EXPECT_EQ(a.replacement_characters, ",,'''-, ");
-  EXPECT_EQ(cards::build_option_string(a), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
+  EXPECT_EQ(card_printer::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
 }
 
 TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
   keys.type("p\r");
   keys.type("X5\r");
-  keys.press(platform::extended_key(platform::scan::kF1));
+  keys.press(dos::extended_key(dos::scan::kF1));
   keys.type("n");  // pause
   keys.type("Xq");
   keys.type("y");  // form feed
@@ -98,28 +99,28 @@ TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
   keys.type("8\r");
   keys.type("Xn");  // autofeed: no count question follows
   keys.type("12\r");
-  cards::DialogueAnswers a = ask();
+  card_printer::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
-  EXPECT_EQ(a.pause, 'n');
-  EXPECT_EQ(a.form_feed, 'y');
-  EXPECT_EQ(a.alternate, 'N');
-  EXPECT_EQ(a.port, '4');
-  EXPECT_EQ(a.autofeed, 'n');
-  EXPECT_EQ(a.left_offset, 11);
+  EXPECT_EQ(a.settings.pause, 'n');
+  EXPECT_EQ(a.settings.form_feed, 'y');
+  EXPECT_EQ(a.settings.alternate, 'N');
+  EXPECT_EQ(a.settings.port, "4");
+  EXPECT_EQ(a.settings.autofeed, 'n');
+  EXPECT_EQ(a.settings.left_offset, 11);
   EXPECT_EQ(row(3), "Do you want to pause between cards? n");
   EXPECT_EQ(row(12), "Which printer port do you want to use (1 or 2)? 4");
   EXPECT_EQ(row(17), "Do you want single feed cards to autoload? n");
   EXPECT_EQ(row(18), "");
   EXPECT_EQ(row(19), "What column do you wish to start printing in (1 is first column)? 12");
-  EXPECT_EQ(cards::build_option_string(a), "<P> WNFYGNP4L 8O11AN");
+  EXPECT_EQ(card_printer::build_option_string(a.settings), "<P> WNFYGNP4L 8O11AN");
 }
 
 TEST_F(ZebDialogue, PathWithACommaIsAskedAgain) {
   keys.type("c:\\a,b\r  c:\\paf  \r");
   keys.type("yNn1");
   keys.type("32\rn1\r");
-  cards::DialogueAnswers a = ask();
-  EXPECT_EQ(a.data_path, "c:\\paf");
+  card_printer::DialogueAnswers a = ask();
+  EXPECT_EQ(a.settings.data_path, "c:\\paf");
   EXPECT_EQ(row(1), "Enter the path that contains PAF.  Example c:\\paf\\data ? c:\\a,b");
   EXPECT_EQ(row(2), "Redo from start");
   EXPECT_EQ(row(3), "Enter the path that contains PAF.  Example c:\\paf\\data ?   c:\\paf");
@@ -142,20 +143,20 @@ TEST_F(ZebDialogue, NumbersOutsideTheirRangeAreAskedAgain) {
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.card_length + "|" + c.autofeed_count + "|" + c.column);
-    platform::ScriptedKeys case_keys;
-    platform::Console case_console{case_keys};
+    test_support::ScriptedKeys case_keys;
+    dos::Console case_console{case_keys};
     case_keys.type("p\ryNn1");
     case_keys.type(c.card_length);
     case_keys.type(c.autofeed_count.empty() ? "n" : "y");
     case_keys.type(c.autofeed_count);
     case_keys.type(c.column);
-    cards::DialogueAnswers a = cards::ask_configuration(case_console);
+    card_printer::DialogueAnswers a = card_printer::ask_configuration(case_console);
     EXPECT_EQ(case_keys.remaining(), 0u);
-    EXPECT_EQ(a.card_length, c.length);
-    EXPECT_EQ(a.autofeed_count, c.count);
-    EXPECT_EQ(a.left_offset, c.offset);
+    EXPECT_EQ(a.settings.card_length, c.length);
+    EXPECT_EQ(a.settings.autofeed_count, c.count);
+    EXPECT_EQ(a.settings.left_offset, c.offset);
     int redos = 0;
-    for (int r = 1; r <= platform::kScreenRows; ++r) {
+    for (int r = 1; r <= dos::kScreenRows; ++r) {
       if (case_console.screen().row_text_trimmed(r) == "Redo from start") ++redos;
     }
     EXPECT_EQ(redos, c.redo_count);
@@ -167,7 +168,7 @@ TEST_F(ZebDialogue, ReplacementQuestionsFollowEachOtherInPrintZones) {
   keys.type(",,'''-, ");
   keys.type("1");
   keys.type("32\rn1\r");
-  cards::DialogueAnswers a = ask();
+  card_printer::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(a.replacement_characters, ",,'''-, ");
   EXPECT_EQ(row(10), "set?  Y");
@@ -183,13 +184,13 @@ TEST_F(ZebDialogue, ReplacementQuestionsFollowEachOtherInPrintZones) {
   EXPECT_EQ(console.screen().cell(15, 78).character, ' ');
   EXPECT_EQ(row(16), "");
   EXPECT_EQ(row(17), "Which printer port do you want to use (1 or 2)? 1");
-  EXPECT_EQ(cards::build_option_string(a), "<C:\\PAF\\DATA> WYFNGYP1L32O 0AN");
+  EXPECT_EQ(card_printer::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGYP1L32O 0AN");
 }
 
 TEST_F(ZebDialogue, ReplacementQuestionsTakeOnlyOnePrintableByte) {
   type_first_answers("y");
   keys.press("\r");
-  keys.press(platform::extended_key(platform::scan::kUp));
+  keys.press(dos::extended_key(dos::scan::kUp));
   keys.press(std::string(1, '\x1b'));
   keys.press(std::string(1, '\x7f'));
   keys.type("a");
@@ -199,25 +200,26 @@ TEST_F(ZebDialogue, ReplacementQuestionsTakeOnlyOnePrintableByte) {
   keys.type("+=");
   keys.type("2");
   keys.type("32\rn1\r");
-  cards::DialogueAnswers a = ask();
+  card_printer::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(a.replacement_characters, "aB~ \x81\xFF+=");
-  EXPECT_EQ(a.port, '2');
+  EXPECT_EQ(a.settings.port, "2");
 }
 
 struct BuildCase {
-  cards::DialogueAnswers answers;
+  card_printer::CardSettings answers;
   std::string option_string;
 };
 
-cards::DialogueAnswers answers(std::string path, char pause, char form_feed, char alternate,
-                               char port, float length, char autofeed, float count, float offset) {
-  cards::DialogueAnswers a;
+card_printer::CardSettings answers(std::string path, char pause, char form_feed, char alternate,
+                                   char port, float length, char autofeed, float count,
+                                   float offset) {
+  card_printer::CardSettings a;
   a.data_path = std::move(path);
   a.pause = pause;
   a.form_feed = form_feed;
   a.alternate = alternate;
-  a.port = port;
+  a.port = std::string(1, port);
   a.card_length = length;
   a.autofeed = autofeed;
   a.autofeed_count = count;
@@ -235,26 +237,21 @@ TEST(ZebOptionString, NumbersKeepTheLastTwoCharactersOfTheirText) {
       {answers("x", 'N', 'N', 'N', '1', 2.5f, 'Y', -12, 0), "<X> WNFNGNP1L.5O 0A12"},
   };
   for (const BuildCase& c : cases) {
-    EXPECT_EQ(cards::build_option_string(c.answers), c.option_string);
+    EXPECT_EQ(card_printer::build_option_string(c.answers), c.option_string);
   }
 }
 
-TEST(ZebConfigDialogueRun, FillsSettingsAndWritesTheOptionFile) {
+TEST(ZebConfigDialogueRun, SetsTheReplacementCharactersAndWritesTheOptionFile) {
   zeb_test::TempDir dir;
-  platform::ScriptedKeys keys;
-  platform::Console console{keys};
+  test_support::ScriptedKeys keys;
+  dos::Console console{keys};
   keys.type("c:\\paf\\data\ryNn132\rY16\r1\r");
-  cards::CardSettings settings;
   std::string replacement = "something else";
   std::string option_string =
-      cards::run_config_dialogue(console, settings, replacement, dir.path() / "ZEB.CFG");
+      card_printer::run_config_dialogue(console, replacement, dir.path() / "ZEB.CFG");
   EXPECT_EQ(option_string, "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
   EXPECT_EQ(replacement, ",,'''-, ");
-  EXPECT_EQ(settings.data_path, "c:\\paf\\data");
-  EXPECT_EQ(settings.pause, 'y');
-  EXPECT_EQ(settings.port, "1");
-  EXPECT_EQ(settings.autofeed_count, 16);
-  EXPECT_EQ(zeb_test::read_bytes(dir.path() / "ZEB.CFG"),
+  EXPECT_EQ(zeb_test::read_file(dir.path() / "ZEB.CFG"),
             "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
 }
 

@@ -5,9 +5,11 @@
 
 #include "card_printer/main_menu.h"
 #include "card_printer/options.h"
-#include "platform/console.h"
+#include "dos/console.h"
+#include "paf/database_builder.h"
 #include "tests/card_printer/zeb_test_rig.h"
-#include "tools/paf_builder.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ std::ostream& operator<<(std::ostream& out, const Printed& p) {
 // Ten individuals and ten marriages; each record carries its own record number in its first
 // two bytes.
 paf::Database numbered_database() {
-  paf_builder::DatabaseBuilder builder;
+  paf::DatabaseBuilder builder;
   for (std::uint16_t n = 0; n < 10; ++n) {
     paf::write_u16(builder.individual_record(n).bytes.data(), static_cast<std::uint16_t>(n + 1));
     paf::write_u16(builder.marriage_record(n).bytes.data(), static_cast<std::uint16_t>(n + 1));
@@ -39,11 +41,14 @@ class ZebMenu : public testing::Test {
  protected:
   ZebMenu() {
     settings.pause = 'N';
-    box = cards::choose_box_characters(settings, cards::kInitialReplacementCharacters);
-    printers.individual = [this](cards::CardEnvironment&, float v, const paf::IndividualRecord& r) {
+    box =
+        card_printer::choose_box_characters(settings, card_printer::kInitialReplacementCharacters);
+    printers.individual = [this](card_printer::CardEnvironment&, float v,
+                                 const paf::IndividualRecord& r) {
       printed.push_back({'I', v, r.u16(0)});
     };
-    printers.marriage = [this](cards::CardEnvironment&, float v, const paf::MarriageRecord& r) {
+    printers.marriage = [this](card_printer::CardEnvironment&, float v,
+                               const paf::MarriageRecord& r) {
       printed.push_back({'M', v, r.u16(0)});
     };
     // What the screen's first rows show whenever the program waits for a key.
@@ -54,18 +59,18 @@ class ZebMenu : public testing::Test {
   }
 
   int run() {
-    cards::CardEnvironment env{settings, box, db, printer, console};
-    return cards::run_main_menu(env, dir.path(), printers);
+    card_printer::CardEnvironment env{settings, box, db, printer, console};
+    return card_printer::run_main_menu(env, dir.path(), printers);
   }
 
   zeb_test::TempDir dir;
-  cards::CardSettings settings;
-  cards::BoxCharacters box;
+  card_printer::CardSettings settings;
+  card_printer::BoxCharacters box;
   paf::Database db = numbered_database();
-  platform::RecordingPrinter printer;
-  platform::ScriptedKeys keys;
-  platform::Console console{keys};
-  cards::CardPrinters printers;
+  test_support::RecordingPrinter printer;
+  test_support::ScriptedKeys keys;
+  dos::Console console{keys};
+  card_printer::CardPrinters printers;
   std::vector<Printed> printed;
   std::vector<std::string> waits;
 };
@@ -91,14 +96,15 @@ TEST(ZebSelection, RecordNumberIsValuePlusOneRoundedHalfToEven) {
       {-1e30f, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(cards::selected_record_number(c.value), c.record) << c.value;
+    EXPECT_EQ(card_printer::selected_record_number(c.value), c.record) << c.value;
   }
 }
 
 TEST(ZebSelection, ListValuesAreTheNonZeroTokens) {
-  EXPECT_EQ(cards::list_values("3  7 0 12X"), (std::vector<float>{3, 7, 12}));
-  EXPECT_EQ(cards::list_values(""), std::vector<float>{});
-  EXPECT_EQ(cards::list_values("word 0 00 -2 2.5 5 5"), (std::vector<float>{-2, 2.5f, 5, 5}));
+  EXPECT_EQ(card_printer::list_values("3  7 0 12X"), (std::vector<float>{3, 7, 12}));
+  EXPECT_EQ(card_printer::list_values(""), std::vector<float>{});
+  EXPECT_EQ(card_printer::list_values("word 0 00 -2 2.5 5 5"),
+            (std::vector<float>{-2, 2.5f, 5, 5}));
 }
 
 struct SelectionCase {
@@ -134,12 +140,12 @@ TEST_F(ZebMenu, EntriesOneToSixPrintTheSelectedRecords) {
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(c.keys);
     printed.clear();
-    platform::ScriptedKeys case_keys;
-    platform::Console case_console{case_keys};
+    test_support::ScriptedKeys case_keys;
+    dos::Console case_console{case_keys};
     case_keys.type(c.keys);
     case_keys.type("0");
-    cards::CardEnvironment env{settings, box, db, printer, case_console};
-    EXPECT_EQ(cards::run_main_menu(env, dir.path(), printers), 0);
+    card_printer::CardEnvironment env{settings, box, db, printer, case_console};
+    EXPECT_EQ(card_printer::run_main_menu(env, dir.path(), printers), 0);
     EXPECT_EQ(case_keys.remaining(), 0u);
     EXPECT_EQ(printed, c.printed);
   }
@@ -156,19 +162,19 @@ TEST_F(ZebMenu, EntryPrompts) {
       {"7", "Press the <ENTER> key when the printer is ready...? "},
   };
   for (const auto& [entry, prompt] : cases) {
-    platform::ScriptedKeys case_keys;
-    platform::Console case_console{case_keys};
+    test_support::ScriptedKeys case_keys;
+    dos::Console case_console{case_keys};
     case_keys.type(entry);  // and then no more keys
-    cards::CardEnvironment env{settings, box, db, printer, case_console};
-    EXPECT_THROW(cards::run_main_menu(env, dir.path(), printers), platform::EndOfInput);
+    card_printer::CardEnvironment env{settings, box, db, printer, case_console};
+    EXPECT_THROW(card_printer::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
     EXPECT_EQ(case_console.screen().row_text(1).substr(0, prompt.size()), prompt) << entry;
     EXPECT_EQ(case_console.screen().column(), static_cast<int>(prompt.size()) + 1) << entry;
   }
-  platform::ScriptedKeys range_keys;
-  platform::Console range_console{range_keys};
+  test_support::ScriptedKeys range_keys;
+  dos::Console range_console{range_keys};
   range_keys.type("61\r");
-  cards::CardEnvironment env{settings, box, db, printer, range_console};
-  EXPECT_THROW(cards::run_main_menu(env, dir.path(), printers), platform::EndOfInput);
+  card_printer::CardEnvironment env{settings, box, db, printer, range_console};
+  EXPECT_THROW(card_printer::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
   EXPECT_EQ(range_console.screen().row_text_trimmed(1), "Starting MRIN? 1");
   EXPECT_EQ(range_console.screen().row_text_trimmed(2), "Ending MRIN?");
 }
@@ -177,9 +183,9 @@ TEST_F(ZebMenu, KeysThatAreNoDigitDoNothing) {
   keys.type("a");
   keys.press("\r");
   keys.press(std::string(1, '\x1b'));
-  keys.press(platform::extended_key(platform::scan::kF1));
-  keys.press(platform::extended_key(platform::scan::kDown));
-  keys.press(platform::ignored_key());
+  keys.press(dos::extended_key(dos::scan::kF1));
+  keys.press(dos::extended_key(dos::scan::kDown));
+  keys.press(dos::ignored_key());
   keys.type(" ");
   keys.type("5");  // entry 5 at once, without Enter
   keys.type("\r");
@@ -195,7 +201,7 @@ TEST_F(ZebMenu, KeysThatAreNoDigitDoNothing) {
 
 TEST_F(ZebMenu, InformationScreensReturnAfterAnyKey) {
   keys.type("8");
-  keys.press(platform::extended_key(platform::scan::kUp));
+  keys.press(dos::extended_key(dos::scan::kUp));
   keys.type("9");
   keys.type("x");
   keys.type("0");
@@ -223,14 +229,14 @@ TEST_F(ZebMenu, AlignmentCardGoesToThePrinter) {
 }
 
 TEST_F(ZebMenu, QuitSendsTheResetFileAndClearsTheScreen) {
-  zeb_test::write_bytes(dir.path() / "RESET.ZEB", "\x1b@");
+  zeb_test::write_file(dir.path() / "RESET.ZEB", "\x1b@");
   keys.type("0");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(printer.bytes(), "\x1b@");
-  for (int r = 1; r <= platform::kScreenRows; ++r) {
+  for (int r = 1; r <= dos::kScreenRows; ++r) {
     EXPECT_EQ(console.screen().row_text_trimmed(r), "") << r;
   }
-  EXPECT_EQ(console.screen().cell(10, 10).background, platform::kBlue);
+  EXPECT_EQ(console.screen().cell(10, 10).background, dos::kBlue);
 }
 
 TEST_F(ZebMenu, QuitWithoutResetFileStillEnds) {
@@ -241,7 +247,7 @@ TEST_F(ZebMenu, QuitWithoutResetFileStillEnds) {
 
 TEST_F(ZebMenu, EndOfKeyboardInputAtTheMenuStops) {
   keys.type("xyz");
-  EXPECT_THROW(run(), platform::EndOfInput);
+  EXPECT_THROW(run(), dos::EndOfInput);
 }
 
 }  // namespace

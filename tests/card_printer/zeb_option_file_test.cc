@@ -35,13 +35,13 @@ TEST(ZebOptionFileLines, CarriageReturnEndsALine) {
       {" ,, a b ,\r\n  \r\n", {" ,, a b ,", "  "}},  // blanks and commas are kept
   };
   for (const LinesCase& c : cases) {
-    EXPECT_EQ(cards::option_file_lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(card_printer::option_file_lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
   }
 }
 
 TEST(ZebOptionFileLines, NoLengthLimit) {
   std::string long_line(100000, 'W');
-  auto lines = cards::option_file_lines(long_line + "\r\nx\r\n");
+  auto lines = card_printer::option_file_lines(long_line + "\r\nx\r\n");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], long_line);
 }
@@ -53,86 +53,87 @@ class ZebOptionFile : public testing::Test {
 };
 
 TEST_F(ZebOptionFile, ReadsBothLines) {
-  zeb_test::write_bytes(path(), "<C:\\PAF> WNFY\r\n,,'''-, \r\n");
-  auto content = cards::read_option_file(path());
+  zeb_test::write_file(path(), "<C:\\PAF> WNFY\r\n,,'''-, \r\n");
+  auto content = card_printer::read_option_file(path());
   ASSERT_TRUE(content);
   EXPECT_EQ(content->option_string, "<C:\\PAF> WNFY");
   EXPECT_EQ(content->replacement_characters, ",,'''-, ");
 }
 
 TEST_F(ZebOptionFile, MissingEmptyOrOneLineFileGivesNothing) {
-  EXPECT_FALSE(cards::read_option_file(path()));
+  EXPECT_FALSE(card_printer::read_option_file(path()));
   for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "a\nb\n"s}) {
-    zeb_test::write_bytes(path(), bytes);
-    EXPECT_FALSE(cards::read_option_file(path())) << testing::PrintToString(bytes);
+    zeb_test::write_file(path(), bytes);
+    EXPECT_FALSE(card_printer::read_option_file(path())) << testing::PrintToString(bytes);
   }
 }
 
 TEST_F(ZebOptionFile, DirectoryInPlaceOfTheFileGivesNothing) {
   std::filesystem::create_directory(path());
-  EXPECT_FALSE(cards::read_option_file(path()));
+  EXPECT_FALSE(card_printer::read_option_file(path()));
 }
 
 TEST_F(ZebOptionFile, WrittenBytesAreTheTwoLinesWithCrLf) {
-  cards::write_option_file(path(), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", ",,'''-, ");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
+  card_printer::write_option_file(path(), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", ",,'''-, ");
+  EXPECT_EQ(zeb_test::read_file(path()), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16\r\n,,'''-, \r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
 
-  auto content = cards::read_option_file(path());
+  auto content = card_printer::read_option_file(path());
   ASSERT_TRUE(content);
   EXPECT_EQ(content->option_string, "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
   EXPECT_EQ(content->replacement_characters, ",,'''-, ");
 }
 
 TEST_F(ZebOptionFile, ReplacesAnOlderFile) {
-  zeb_test::write_bytes(path(), "old line one that is longer\r\nold line two\r\n");
-  cards::write_option_file(path(), "<X> WN", "abcdefgh");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\nabcdefgh\r\n");
+  zeb_test::write_file(path(), "old line one that is longer\r\nold line two\r\n");
+  card_printer::write_option_file(path(), "<X> WN", "abcdefgh");
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\nabcdefgh\r\n");
 }
 
 TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   // A directory where the temporary file would go makes the write fail, even for root.
   std::filesystem::create_directory(dir.path() / "ZEB.CFG.tmp");
   try {
-    cards::write_option_file(path(), "<X> WN", ",,'''-, ");
+    card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
     FAIL() << "no stop";
   } catch (const platform::ErrorStop& stop) {
     std::string message = stop.what();
     EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
     EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
   }
-  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "old\r\nfile\r\n");
 }
 
 TEST_F(ZebOptionFile, AWriteProtectedFileIsNotReplaced) {
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
   if (access(path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
   try {
-    cards::write_option_file(path(), "<X> WN", ",,'''-, ");
+    card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
     FAIL() << "no stop";
   } catch (const platform::ErrorStop& stop) {
     std::string message = stop.what();
     EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
   }
-  EXPECT_EQ(zeb_test::read_bytes(path()), "old\r\nfile\r\n");
+  EXPECT_EQ(zeb_test::read_file(path()), "old\r\nfile\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZEB.CFG.tmp"));
 }
 
 TEST_F(ZebOptionFile, AReplacedFileKeepsItsPermissions) {
   namespace fs = std::filesystem;
-  zeb_test::write_bytes(path(), "old\r\nfile\r\n");
+  zeb_test::write_file(path(), "old\r\nfile\r\n");
   const fs::perms kept = fs::perms::owner_read | fs::perms::owner_write;
   fs::permissions(path(), kept);
-  cards::write_option_file(path(), "<X> WN", ",,'''-, ");
-  EXPECT_EQ(zeb_test::read_bytes(path()), "<X> WN\r\n,,'''-, \r\n");
+  card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\n,,'''-, \r\n");
   EXPECT_EQ(fs::status(path()).permissions(), kept);
 }
 
 TEST_F(ZebOptionFile, MissingDirectoryStops) {
-  EXPECT_THROW(cards::write_option_file(dir.path() / "no-such-dir" / "ZEB.CFG", "<X>", "12345678"),
-               platform::ErrorStop);
+  EXPECT_THROW(
+      card_printer::write_option_file(dir.path() / "no-such-dir" / "ZEB.CFG", "<X>", "12345678"),
+      platform::ErrorStop);
 }
 
 }  // namespace

@@ -8,23 +8,23 @@
 
 namespace {
 
-using cards::CardSettings;
+using card_printer::CardSettings;
 
 TEST(ZebCommandLine, DropsLeadingBlanksAndCapitalisesOnlyAsciiLetters) {
-  EXPECT_EQ(cards::normalise_command_line("   <c:\\paf> wn  "), "<C:\\PAF> WN  ");
-  EXPECT_EQ(cards::normalise_command_line("new"), "NEW");
-  EXPECT_EQ(cards::normalise_command_line("<m\x81ller> fy"), "<M\x81LLER> FY");
-  EXPECT_EQ(cards::normalise_command_line("    "), "");
-  EXPECT_EQ(cards::normalise_command_line(""), "");
+  EXPECT_EQ(card_printer::normalise_command_line("   <c:\\paf> wn  "), "<C:\\PAF> WN  ");
+  EXPECT_EQ(card_printer::normalise_command_line("new"), "NEW");
+  EXPECT_EQ(card_printer::normalise_command_line("<m\x81ller> fy"), "<M\x81LLER> FY");
+  EXPECT_EQ(card_printer::normalise_command_line("    "), "");
+  EXPECT_EQ(card_printer::normalise_command_line(""), "");
 }
 
 TEST(ZebCommandLine, NewIsTheFirstThreeLetters) {
-  EXPECT_TRUE(cards::asks_for_new_options("NEW"));
-  EXPECT_TRUE(cards::asks_for_new_options("NEWS"));
-  EXPECT_TRUE(cards::asks_for_new_options("NEW <C:\\PAF>"));
-  EXPECT_FALSE(cards::asks_for_new_options("NE"));
-  EXPECT_FALSE(cards::asks_for_new_options("<C:\\PAF> FNNEW"));
-  EXPECT_FALSE(cards::asks_for_new_options(""));
+  EXPECT_TRUE(card_printer::asks_for_new_options("NEW"));
+  EXPECT_TRUE(card_printer::asks_for_new_options("NEWS"));
+  EXPECT_TRUE(card_printer::asks_for_new_options("NEW <C:\\PAF>"));
+  EXPECT_FALSE(card_printer::asks_for_new_options("NE"));
+  EXPECT_FALSE(card_printer::asks_for_new_options("<C:\\PAF> FNNEW"));
+  EXPECT_FALSE(card_printer::asks_for_new_options(""));
 }
 
 struct MergeCase {
@@ -46,7 +46,7 @@ TEST(ZebMerge, JoinsCommandLineAndFileLine) {
       {"WN", "", "WN"},
   };
   for (const MergeCase& c : cases) {
-    EXPECT_EQ(cards::merge_option_string(c.command_line, c.file_line), c.merged)
+    EXPECT_EQ(card_printer::merge_option_string(c.command_line, c.file_line), c.merged)
         << c.command_line << " + " << c.file_line;
   }
 }
@@ -124,7 +124,7 @@ TEST(ZebParse, OptionStringsGiveTheseSettings) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.option_string);
-    CardSettings s = cards::parse_option_string(c.option_string);
+    CardSettings s = card_printer::parse_option_string(c.option_string);
     const CardSettings& e = c.expected;
     EXPECT_EQ(s.data_path, e.data_path);
     EXPECT_EQ(s.pause, e.pause);
@@ -141,7 +141,7 @@ TEST(ZebParse, OptionStringsGiveTheseSettings) {
 TEST(ZebParse, OpeningBracketWithoutClosingOneStops) {
   for (std::string text : {"<C:\\PAF WN", "<", "<C:\\PAF WNNEW"}) {
     try {
-      cards::parse_option_string(text);
+      card_printer::parse_option_string(text);
       ADD_FAILURE() << text << " did not stop";
     } catch (const platform::ErrorStop& stop) {
       EXPECT_STREQ(stop.what(), "Missing > after the data path");
@@ -166,7 +166,7 @@ TEST(ZebBoxCharacters, ChosenFromTheAlternateCharacterFlag) {
   for (const BoxCase& c : cases) {
     CardSettings settings;
     settings.alternate = c.alternate;
-    cards::BoxCharacters box = cards::choose_box_characters(settings, c.replacement);
+    card_printer::BoxCharacters box = card_printer::choose_box_characters(settings, c.replacement);
     std::vector<std::string> got = {box.top_left, box.top_right,  box.bottom_left, box.bottom_right,
                                     box.vertical, box.horizontal, box.tee,         box.fill};
     EXPECT_EQ(got, c.expected) << c.alternate << " " << c.replacement;

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "card_printer/option_file.h"
+#include "paf/database_builder.h"
 #include "platform/error_stop.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/recording_printer.h"
 #include "tools/demo_family.h"
-#include "tools/paf_builder.h"
 
 namespace {
 
@@ -22,14 +23,14 @@ constexpr std::string_view kDialogueLine = "<DATA> WNFYGNP2L20O 3AN";
 
 // The settings and box characters a card was printed with.
 struct SeenCard {
-  cards::CardSettings settings;
-  cards::BoxCharacters box;
+  card_printer::CardSettings settings;
+  card_printer::BoxCharacters box;
 };
 
 class ZebProgram : public testing::Test {
  protected:
   ZebProgram() {
-    rig.env.cards.individual = [this](cards::CardEnvironment& env, float,
+    rig.env.cards.individual = [this](card_printer::CardEnvironment& env, float,
                                       const paf::IndividualRecord&) {
       seen.push_back({env.settings, env.box});
     };
@@ -72,8 +73,8 @@ TEST_F(ZebProgram, QuestionMarkShowsHelpAndDoesNothingElse) {
     EXPECT_TRUE(help.printer.bytes().empty());
     EXPECT_EQ(help.row(3), "The command line options are as follows:");
     EXPECT_EQ(help.console.screen().row(), 24);
-    EXPECT_EQ(help.console.screen().foreground(), platform::kYellow);
-    EXPECT_EQ(help.console.screen().background(), platform::kBlue);
+    EXPECT_EQ(help.console.screen().foreground(), dos::kYellow);
+    EXPECT_EQ(help.console.screen().background(), dos::kBlue);
     EXPECT_EQ(help.file("ZEB.CFG"), "<nowhere> PX\r\nabc\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(help.dir.path()), fs::directory_iterator()), 1);
   }
@@ -184,17 +185,17 @@ TEST_F(ZebProgram, ShortReplacementLineIsNotUsed) {
 }
 
 TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
-  paf_builder::DatabaseBuilder builder;
+  paf::DatabaseBuilder builder;
   demo::build_demo_family(builder);
   builder.write(rig.dir.path() / "data");
   rig.file("ESCGEN.ZEB", std::string("\x1b\x0f\x1b"
                                      "0"));
   rig.file("RESET.ZEB", "\x1b@");
-  rig.env.cards = cards::real_card_printers();
+  rig.env.cards = card_printer::real_card_printers();
 
   // The screen while the setup codes go to the printer.
-  struct SnapshotPrinter : platform::RecordingPrinter {
-    const platform::Screen* screen = nullptr;
+  struct SnapshotPrinter : test_support::RecordingPrinter {
+    const dos::Screen* screen = nullptr;
     std::string row12_at_first_write;
     void write(std::string_view bytes) override {
       if (this->bytes().empty()) row12_at_first_write = screen->row_text_trimmed(12);
@@ -219,8 +220,8 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b@");
   EXPECT_NE(bytes.find("H\x94GLUND"), std::string::npos);  // the card of RIN 1
   // The screen is left cleared in the program's colours.
-  for (int r = 1; r <= platform::kScreenRows; ++r) EXPECT_EQ(rig.row(r), "");
-  EXPECT_EQ(rig.console.screen().cell(1, 1).background, platform::kBlue);
+  for (int r = 1; r <= dos::kScreenRows; ++r) EXPECT_EQ(rig.row(r), "");
+  EXPECT_EQ(rig.console.screen().cell(1, 1).background, dos::kBlue);
 }
 
 TEST_F(ZebProgram, MissingSetupFileOnlyShowsTheCopyMessages) {
@@ -299,7 +300,7 @@ TEST_F(ZebProgram, OptionFileKeepsItsExistingNameSpelling) {
 
 TEST_F(ZebProgram, EndOfKeyboardInputInTheDialogueStops) {
   rig.keys.type("data\ry");
-  EXPECT_THROW(rig.run(""), platform::EndOfInput);
+  EXPECT_THROW(rig.run(""), dos::EndOfInput);
   EXPECT_FALSE(fs::exists(rig.dir.path() / "ZEB.CFG"));
 }
 

@@ -4,19 +4,19 @@
 #include <vector>
 
 #include "card_printer/screens.h"
-#include "platform/screen.h"
+#include "dos/screen.h"
 
 namespace {
 
-using platform::Screen;
+using dos::Screen;
 
 // Every cell yellow on blue.
 void expect_program_colours(const Screen& screen) {
-  for (int r = 1; r <= platform::kScreenRows; ++r) {
-    for (int c = 1; c <= platform::kScreenColumns; ++c) {
-      const platform::Cell& cell = screen.cell(r, c);
-      ASSERT_EQ(cell.foreground, platform::kYellow) << r << "," << c;
-      ASSERT_EQ(cell.background, platform::kBlue) << r << "," << c;
+  for (int r = 1; r <= dos::kScreenRows; ++r) {
+    for (int c = 1; c <= dos::kScreenColumns; ++c) {
+      const dos::Cell& cell = screen.cell(r, c);
+      ASSERT_EQ(cell.foreground, dos::kYellow) << r << "," << c;
+      ASSERT_EQ(cell.background, dos::kBlue) << r << "," << c;
     }
   }
 }
@@ -31,7 +31,7 @@ int first_column(const Screen& screen, int row) {
 // A screen with something on it, so that a missing clear shows.
 Screen dirty_screen() {
   Screen screen;
-  for (int r = 1; r <= platform::kScreenRows; ++r) {
+  for (int r = 1; r <= dos::kScreenRows; ++r) {
     screen.locate(r, 1);
     screen.print(std::string(79, '#'));
   }
@@ -40,7 +40,7 @@ Screen dirty_screen() {
 
 TEST(ZebMenuScreen, RowsColumnsAndColours) {
   Screen screen = dirty_screen();
-  cards::show_menu_screen(screen);
+  card_printer::show_menu_screen(screen);
   struct Row {
     int row, column;
     std::string text;
@@ -48,9 +48,9 @@ TEST(ZebMenuScreen, RowsColumnsAndColours) {
   const std::vector<Row> rows = {
       {3, 32, "K I N - T O O L S"},
       {5, 39, "by"},
-      {6, 27, std::string(cards::kAuthorLines[0])},
-      {7, 33, std::string(cards::kAuthorLines[1])},
-      {8, 28, std::string(cards::kAuthorLines[2])},
+      {6, 27, std::string(card_printer::kAuthorLines[0])},
+      {7, 33, std::string(card_printer::kAuthorLines[1])},
+      {8, 28, std::string(card_printer::kAuthorLines[2])},
       {12, 29, "1  Single person"},
       {13, 29, "2  Multiple people"},
       {14, 29, "3  Range of people"},
@@ -62,13 +62,13 @@ TEST(ZebMenuScreen, RowsColumnsAndColours) {
       {20, 29, "9  Help"},
       {22, 29, "0  Quit"},
   };
-  std::vector<bool> used(platform::kScreenRows + 1, false);
+  std::vector<bool> used(dos::kScreenRows + 1, false);
   for (const Row& r : rows) {
     EXPECT_EQ(screen.row_text_trimmed(r.row), std::string(r.column - 1, ' ') + r.text)
         << "row " << r.row;
     used[r.row] = true;
   }
-  for (int r = 1; r <= platform::kScreenRows; ++r) {
+  for (int r = 1; r <= dos::kScreenRows; ++r) {
     if (!used[r]) {
       EXPECT_EQ(screen.row_text_trimmed(r), "") << "row " << r;
     }
@@ -80,7 +80,7 @@ TEST(ZebMenuScreen, RowsColumnsAndColours) {
 
 TEST(ZebCommandLineHelp, RowsAndCursorAfterTheLastRow) {
   Screen screen = dirty_screen();
-  cards::show_command_line_help(screen);
+  card_printer::show_command_line_help(screen);
   const std::vector<std::string> rows = {
       "ZEB version 2    Written by " + std::string("the KIN-TOOLS card printer team"),
       "",
@@ -108,7 +108,7 @@ TEST(ZebCommandLineHelp, RowsAndCursorAfterTheLastRow) {
       "[] = Optional   {} = Choose   ## = two digets ie. 22 or 01",
       "",
   };
-  for (int r = 1; r <= platform::kScreenRows; ++r) {
+  for (int r = 1; r <= dos::kScreenRows; ++r) {
     EXPECT_EQ(screen.row_text_trimmed(r), rows[r - 1]) << "row " << r;
   }
   const std::string last = rows[23];
@@ -138,7 +138,7 @@ void expect_paragraph(const Screen& screen, Paragraph p) {
 void expect_author_rows(const Screen& screen, int first_row) {
   for (int i = 0; i < 3; ++i) {
     std::string text = screen.row_text_trimmed(first_row + i);
-    std::string name(cards::kAuthorLines[static_cast<std::size_t>(i)]);
+    std::string name(card_printer::kAuthorLines[static_cast<std::size_t>(i)]);
     int column = first_column(screen, first_row + i);
     EXPECT_EQ(text.substr(static_cast<std::size_t>(column - 1)), name);
     // Centred about column 40.
@@ -149,7 +149,7 @@ void expect_author_rows(const Screen& screen, int first_row) {
 
 TEST(ZebLicenseScreen, FillsAll25RowsWithoutScrolling) {
   Screen screen = dirty_screen();
-  cards::show_license_screen(screen);
+  card_printer::show_license_screen(screen);
   EXPECT_EQ(screen.row_text_trimmed(1), "");
   EXPECT_EQ(screen.row_text_trimmed(2), std::string(31, ' ') + "K I N - T O O L S");
   EXPECT_EQ(screen.row_text_trimmed(3), "");
@@ -161,15 +161,15 @@ TEST(ZebLicenseScreen, FillsAll25RowsWithoutScrolling) {
   EXPECT_NE(screen.row_text(10).find("shareware"), std::string::npos);
   EXPECT_EQ(screen.row_text_trimmed(23), "");
   EXPECT_NE(screen.row_text(24).find("PAF is a trademark"), std::string::npos);
-  EXPECT_EQ(screen.row_text_trimmed(25), cards::kAuthorLines[0]);
+  EXPECT_EQ(screen.row_text_trimmed(25), card_printer::kAuthorLines[0]);
   EXPECT_EQ(screen.row(), 25);
-  EXPECT_EQ(screen.column(), static_cast<int>(cards::kAuthorLines[0].size()) + 1);
+  EXPECT_EQ(screen.column(), static_cast<int>(card_printer::kAuthorLines[0].size()) + 1);
   expect_program_colours(screen);
 }
 
 TEST(ZebDocumentationScreen, Rows) {
   Screen screen = dirty_screen();
-  cards::show_documentation_screen(screen);
+  card_printer::show_documentation_screen(screen);
   EXPECT_EQ(screen.row_text_trimmed(1), "");
   EXPECT_EQ(screen.row_text_trimmed(2), std::string(31, ' ') + "K I N - T O O L S");
   EXPECT_EQ(screen.row_text_trimmed(3), "");
@@ -183,7 +183,7 @@ TEST(ZebDocumentationScreen, Rows) {
   expect_paragraph(screen, {15, 16});
   EXPECT_EQ(screen.row_text_trimmed(17), "");
   expect_paragraph(screen, {18, 20});
-  for (int r = 21; r <= platform::kScreenRows; ++r) EXPECT_EQ(screen.row_text_trimmed(r), "");
+  for (int r = 21; r <= dos::kScreenRows; ++r) EXPECT_EQ(screen.row_text_trimmed(r), "");
   expect_program_colours(screen);
 }
 

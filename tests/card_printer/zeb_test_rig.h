@@ -10,48 +10,25 @@
 #include <vector>
 
 #include "card_printer/zeb_program.h"
-#include "platform/console.h"
+#include "dos/console.h"
 #include "platform/printer.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/temp_dir.h"
 
 namespace zeb_test {
 
-// A fresh directory under the system's temporary directory, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zeb-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void write_bytes(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 struct ZebRig {
   TempDir dir;
-  platform::ScriptedKeys keys;
-  platform::Console console{keys};
-  platform::RecordingPrinter printer;
+  test_support::ScriptedKeys keys;
+  dos::Console console{keys};
+  test_support::RecordingPrinter printer;
   std::vector<std::string> opened_devices;  // names of the devices the program opened
-  cards::ZebEnvironment env;
+  card_printer::ZebEnvironment env;
 
   ZebRig() {
     env.current_dir = dir.path();
@@ -65,11 +42,13 @@ struct ZebRig {
   void make_data_dir() { std::filesystem::create_directories(dir.path() / "data"); }
 
   void file(const std::string& name, std::string_view bytes) {
-    write_bytes(dir.path() / name, bytes);
+    write_file(dir.path() / name, bytes);
   }
-  std::string file(const std::string& name) const { return read_bytes(dir.path() / name); }
+  std::string file(const std::string& name) const { return read_file(dir.path() / name); }
 
-  int run(const std::string& command_line) { return cards::run_zeb(command_line, console, env); }
+  int run(const std::string& command_line) {
+    return card_printer::run_zeb(command_line, console, env);
+  }
 
   std::string row(int r) const { return console.screen().row_text_trimmed(r); }
 };

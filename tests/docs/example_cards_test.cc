@@ -15,8 +15,8 @@
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "tests/card_printer/card_test_rig.h"
-#include "tests/card_printer/worked_example_family.h"
 #include "tests/docs/manual_text.h"
+#include "tests/support/worked_example_family.h"
 
 namespace {
 
@@ -99,17 +99,17 @@ void expect_same_card(const ManualCard& manual, const PrintedCard& printed) {
 
 TEST(ExampleCards, IndividualCardIsPrintedAsTheManualShowsIt) {
   card_test::CardRig rig(worked_example::family());
-  cards::CardEnvironment env = rig.env();
-  cards::print_individual_card(env, worked_example::kJaneRin,
-                               rig.db.individual(worked_example::kJaneRin));
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::print_individual_card(env, worked_example::kJaneRin,
+                                      rig.db.individual(worked_example::kJaneRin));
   expect_same_card(manual_card("  ---- Individual card of RIN 12 ----"), printed_card(rig.bytes()));
 }
 
 TEST(ExampleCards, MarriageCardIsPrintedAsTheManualShowsIt) {
   card_test::CardRig rig(worked_example::family());
-  cards::CardEnvironment env = rig.env();
-  cards::print_marriage_card(env, worked_example::kMarriageMrin,
-                             rig.db.marriage(worked_example::kMarriageMrin));
+  card_printer::CardEnvironment env = rig.env();
+  card_printer::print_marriage_card(env, worked_example::kMarriageMrin,
+                                    rig.db.marriage(worked_example::kMarriageMrin));
   expect_same_card(manual_card("  ---- Marriage card of MRIN 7 ----"), printed_card(rig.bytes()));
 }
 

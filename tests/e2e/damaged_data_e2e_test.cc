@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/card_printer/worked_example_family.h"
-#include "tests/e2e/pty_session.h"
-#include "tools/paf_builder.h"
+#include "paf/database_builder.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/worked_example_family.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using paf_builder::DatabaseBuilder;
+using paf::DatabaseBuilder;
 
 constexpr int kCardLength = 32;
 constexpr std::string_view kOverflowPrompt = "'C'ontinue or 'I'gnore rest of card:";
@@ -274,8 +275,7 @@ std::vector<DamageCase> damage_cases() {
        [](DatabaseBuilder& b) {
          // A second marriage of Jane, to George, whose next marriage is the first one again.
          b.marriage(8, kGeorgeRin, kJaneRin,
-                    paf_builder::Event{{1930, 1, 1}, {"Portland", "Multnomah", "Oregon", "USA"}},
-                    {});
+                    paf::EventEntry{{1930, 1, 1}, {"Portland", "Multnomah", "Oregon", "USA"}}, {});
          set_u16(&b.marriage_record(8).bytes[paf::marriage_offset::kWifeNext], kMarriageMrin);
        },
        {},
@@ -318,13 +318,13 @@ std::vector<DamageCase> damage_cases() {
     auto forty_children = [](DatabaseBuilder& b) {
       constexpr std::uint16_t kFirst = 100, kCount = 40;
       for (std::uint16_t i = 0; i < kCount; ++i) {
-        b.person(kFirst + i, paf_builder::Person{"Brown",
-                                                 {"Kid" + std::to_string(kFirst + i)},
-                                                 i % 2 == 0 ? 'M' : 'F',
-                                                 {},
-                                                 {},
-                                                 {},
-                                                 {}});
+        b.person(kFirst + i, paf::Person{"Brown",
+                                         {"Kid" + std::to_string(kFirst + i)},
+                                         i % 2 == 0 ? 'M' : 'F',
+                                         {},
+                                         {},
+                                         {},
+                                         {}});
         set_next_sibling(b, kFirst + i, i + 1 < kCount ? kFirst + i + 1 : kFirst);
       }
       set_u16(&b.marriage_record(kMarriageMrin).bytes[paf::marriage_offset::kFirstChild], kFirst);
@@ -381,13 +381,6 @@ std::vector<std::string> printed_lines(const std::string& bytes) {
 
 class DamagedData : public testing::TestWithParam<DamageCase> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zeb-damaged-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void write(const fs::path& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
@@ -396,7 +389,8 @@ class DamagedData : public testing::TestWithParam<DamageCase> {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_P(DamagedData, PrintsAFiniteWellFormedCardAndQuits) {

@@ -14,7 +14,10 @@
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "card_printer/options.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/temp_dir.h"
 #include "tools/demo_family.h"
 
 namespace e2e {
@@ -29,17 +32,13 @@ constexpr std::string_view kOverflowPrompt = "'C'ontinue or 'I'gnore rest of car
 class DemoRange : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zeb-range-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    paf_builder::DatabaseBuilder builder;
+    paf::DatabaseBuilder builder;
     demo::build_demo_family(builder);
     builder.write(dir_ / "data");
     db_ = builder.database();
     individuals_ = static_cast<int>(db_.individual_file().record_count()) - 1;
     marriages_ = static_cast<int>(db_.marriage_file().record_count()) - 1;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string printed() const {
     std::ifstream in(dir_ / "lpt1.out", std::ios::binary);
@@ -49,19 +48,19 @@ class DemoRange : public testing::Test {
   // The bytes the card functions print for RINs (or MRINs) first..last, answering every
   // overflow prompt with the next of `answers` (C when they run out).
   std::string expected(bool marriages, int first, int last, std::string answers) {
-    const cards::CardSettings settings = cards::parse_option_string(kOptions);
-    const cards::BoxCharacters box = cards::choose_box_characters(settings, "");
-    platform::ScriptedKeys keys;
+    const card_printer::CardSettings settings = card_printer::parse_option_string(kOptions);
+    const card_printer::BoxCharacters box = card_printer::choose_box_characters(settings, "");
+    test_support::ScriptedKeys keys;
     answers += std::string(200, 'C');
     keys.type(answers);
-    platform::Console console(keys);
-    platform::RecordingPrinter printer;
-    cards::CardEnvironment env{settings, box, db_, printer, console};
+    dos::Console console(keys);
+    test_support::RecordingPrinter printer;
+    card_printer::CardEnvironment env{settings, box, db_, printer, console};
     for (int n = first; n <= last; ++n) {
       if (marriages) {
-        cards::print_marriage_card(env, static_cast<float>(n), db_.marriage(n));
+        card_printer::print_marriage_card(env, static_cast<float>(n), db_.marriage(n));
       } else {
-        cards::print_individual_card(env, static_cast<float>(n), db_.individual(n));
+        card_printer::print_individual_card(env, static_cast<float>(n), db_.individual(n));
       }
     }
     return printer.bytes();
@@ -103,7 +102,8 @@ class DemoRange : public testing::Test {
     return std::make_unique<PtySession>(ZEB_BINARY, options);
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
   paf::Database db_;
   int individuals_ = 0;
   int marriages_ = 0;

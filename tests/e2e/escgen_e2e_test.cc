@@ -9,7 +9,8 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace e2e {
 namespace {
@@ -21,13 +22,6 @@ constexpr std::string_view kResetPrompt = "Enter the codes for RSET.ZEB? ";
 
 class Escgen : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "escgen-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::unique_ptr<PtySession> start(bool stdin_from_pipe = false) {
     LaunchOptions options;
     options.working_directory = dir_;
@@ -35,23 +29,8 @@ class Escgen : public testing::Test {
     return std::make_unique<PtySession>(ESCGEN_BINARY, options);
   }
 
-  void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name << " is missing";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(Escgen, AsksBothQuestionsAndWritesTheFiles) {
@@ -72,9 +51,9 @@ TEST_F(Escgen, AsksBothQuestionsAndWritesTheFiles) {
   s->type("27 64\r");
   ASSERT_TRUE(s->wait_for_exit_code(0));
 
-  EXPECT_EQ(read_file("escgen.zeb"), std::string("\x1b\x0f\x1b\x30", 4));
-  EXPECT_EQ(read_file("reset.zeb"), std::string("\x1b\x40", 2));
-  EXPECT_EQ(files(), (std::set<std::string>{"escgen.zeb", "reset.zeb"}));
+  EXPECT_EQ(temp_.read("escgen.zeb"), std::string("\x1b\x0f\x1b\x30", 4));
+  EXPECT_EQ(temp_.read("reset.zeb"), std::string("\x1b\x40", 2));
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"escgen.zeb", "reset.zeb"}));
   // The screen is left as it was, both answers still shown.
   EXPECT_EQ(s->row_text(21), "Enter the codes for ESCGEN.ZEB? 27 15 27 48");
   EXPECT_EQ(s->row_text(22), "Enter the codes for RSET.ZEB? 27 64");
@@ -95,8 +74,8 @@ TEST_F(Escgen, EditingKeysAndTerminalSequencesDoNotEndUpInTheAnswer) {
   EXPECT_EQ(s->row_text(21), "Enter the codes for ESCGEN.ZEB? 27 15");
   s->type("\r");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(read_file("escgen.zeb"), "\x1b\x0f");
-  EXPECT_EQ(read_file("reset.zeb"), std::string(1, '\0'));
+  EXPECT_EQ(temp_.read("escgen.zeb"), "\x1b\x0f");
+  EXPECT_EQ(temp_.read("reset.zeb"), std::string(1, '\0'));
 }
 
 TEST_F(Escgen, ACommaGetsRedoFromStartAndTheSameQuestion) {
@@ -107,13 +86,13 @@ TEST_F(Escgen, ACommaGetsRedoFromStartAndTheSameQuestion) {
   ASSERT_TRUE(s->wait_for_text_at(23, 1, kSetupPrompt));
   s->type("27 15\r27 64\r");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(read_file("escgen.zeb"), "\x1b\x0f");
-  EXPECT_EQ(read_file("reset.zeb"), "\x1b\x40");
+  EXPECT_EQ(temp_.read("escgen.zeb"), "\x1b\x0f");
+  EXPECT_EQ(temp_.read("reset.zeb"), "\x1b\x40");
 }
 
 TEST_F(Escgen, ABadValueInTheSecondAnswerStopsAfterTheSetupFile) {
-  write_file("ESCGEN.ZEB", "old setup");
-  write_file("RESET.ZEB", "old reset");
+  temp_.write("ESCGEN.ZEB", "old setup");
+  temp_.write("RESET.ZEB", "old reset");
   auto s = start();
   ASSERT_TRUE(s->wait_for_text_at(21, 1, kSetupPrompt));
   s->type("27 15\r27 256\r");
@@ -124,13 +103,13 @@ TEST_F(Escgen, ABadValueInTheSecondAnswerStopsAfterTheSetupFile) {
   s->type("x");
   ASSERT_TRUE(s->wait_for_exit_code(1));
   // The existing upper-case files are the ones written or kept, no lower-case twins.
-  EXPECT_EQ(files(), (std::set<std::string>{"ESCGEN.ZEB", "RESET.ZEB"}));
-  EXPECT_EQ(read_file("ESCGEN.ZEB"), "\x1b\x0f");
-  EXPECT_EQ(read_file("RESET.ZEB"), "old reset");
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"ESCGEN.ZEB", "RESET.ZEB"}));
+  EXPECT_EQ(temp_.read("ESCGEN.ZEB"), "\x1b\x0f");
+  EXPECT_EQ(temp_.read("RESET.ZEB"), "old reset");
 }
 
 TEST_F(Escgen, AValueBeyondTheIntegerRangeStopsWithOverflow) {
-  write_file("escgen.zeb", "old setup");
+  temp_.write("escgen.zeb", "old setup");
   auto s = start();
   ASSERT_TRUE(s->wait_for_text_at(21, 1, kSetupPrompt));
   s->type("40000\r27 64\r");
@@ -138,8 +117,8 @@ TEST_F(Escgen, AValueBeyondTheIntegerRangeStopsWithOverflow) {
   ASSERT_TRUE(s->wait_for_text("Hit any key to return to system"));
   s->type("\r");
   ASSERT_TRUE(s->wait_for_exit_code(1));
-  EXPECT_EQ(read_file("escgen.zeb"), "old setup");
-  EXPECT_EQ(files(), (std::set<std::string>{"escgen.zeb"}));
+  EXPECT_EQ(temp_.read("escgen.zeb"), "old setup");
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"escgen.zeb"}));
 }
 
 TEST_F(Escgen, EndOfInputWhileAskingStopsWithoutWriting) {
@@ -149,7 +128,7 @@ TEST_F(Escgen, EndOfInputWhileAskingStopsWithoutWriting) {
   ASSERT_TRUE(s->wait_for_text_at(22, 1, kResetPrompt));
   s->close_input();
   ASSERT_TRUE(s->wait_for_exit_code(1));
-  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(temp_.names().empty());
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/card_printer/worked_example_family.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/worked_example_family.h"
 
 namespace e2e {
 namespace {
@@ -20,13 +21,7 @@ namespace fs = std::filesystem;
 
 class EscgenThenZeb : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "escgen-zeb-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    worked_example::family().write(dir_ / "paf");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { worked_example::family().write(dir_ / "paf"); }
 
   std::string printed() const {
     std::ifstream in(dir_ / "lpt1.out", std::ios::binary);
@@ -59,7 +54,8 @@ class EscgenThenZeb : public testing::Test {
     ASSERT_TRUE(s.wait_for_exit_code(0));
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(EscgenThenZeb, SetupBytesFirstThenTheCardThenResetBytes) {

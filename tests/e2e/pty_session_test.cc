@@ -1,5 +1,5 @@
 // The harness itself, against /bin/sh: text, colours, cursor, keys, waits, pipes and signals.
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 #include <signal.h>
 #include <unistd.h>

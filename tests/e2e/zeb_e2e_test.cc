@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/card_printer/worked_example_family.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/worked_example_family.h"
 
 namespace e2e {
 namespace {
@@ -72,13 +73,6 @@ std::string alignment_card(int offset, bool form_feed, bool line_drawing) {
 
 class Zeb : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zeb-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Printer LPTn writes to this file.
   fs::path printer(int port = 1) const { return dir_ / ("lpt" + std::to_string(port) + ".out"); }
 
@@ -95,39 +89,24 @@ class Zeb : public testing::Test {
     return std::make_unique<PtySession>(ZEB_BINARY, options);
   }
 
-  void write_file(const fs::path& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string read_file(const fs::path& path) const {
-    std::ifstream in(path.is_absolute() ? path : dir_ / path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
   // The worked-example family in "paf", and both printer code files (named as DOS users
   // happen to type them: the program finds them whatever their case).
   void write_fixtures() {
     worked_example::family().write(dir_ / "paf");
-    write_file("escgen.zeb", kSetupCodes);
-    write_file("RESET.ZEB", kResetCodes);
+    temp_.write("escgen.zeb", kSetupCodes);
+    temp_.write("RESET.ZEB", kResetCodes);
   }
 
   // Waits until the printer file holds exactly `expected`: the program flushes the printer
   // before it waits for a key, which can be a moment after the screen is drawn.
   testing::AssertionResult printer_holds(PtySession& s, const std::string& expected, int port = 1) {
     const fs::path path = printer(port);
-    if (s.wait_until([&] { return read_file(path) == expected; },
+    if (s.wait_until([&] { return temp_.read(path) == expected; },
                      "the printer file to hold the expected bytes", milliseconds(2000))) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure()
-           << path << " holds " << testing::PrintToString(read_file(path)) << "\nexpected "
+           << path << " holds " << testing::PrintToString(temp_.read(path)) << "\nexpected "
            << testing::PrintToString(expected);
   }
 
@@ -179,7 +158,8 @@ class Zeb : public testing::Test {
                                        << " echo=" << modes.echo << " signals=" << modes.signals;
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
   std::map<std::string, std::string> environment_;
 };
 
@@ -187,7 +167,7 @@ class Zeb : public testing::Test {
 
 TEST_F(Zeb, ShowsTheMenuIgnoresOtherKeysAndQuits) {
   write_fixtures();
-  write_file("lpt1.out", "earlier job\f");  // the printer file is appended to
+  temp_.write("lpt1.out", "earlier job\f");  // the printer file is appended to
   auto s = start({"<paf>", "WN"});
   ASSERT_TRUE(at_menu(*s));
   for (int row : {1, 2, 4, 9, 10, 11, 21, 23, 24, 25}) EXPECT_EQ(s->row_text(row), "") << row;
@@ -232,7 +212,7 @@ TEST_F(Zeb, ShowsTheMenuIgnoresOtherKeysAndQuits) {
   EXPECT_TRUE(yellow_on_blue(*s));  // cleared in the program's colours
   EXPECT_TRUE(attributes_reset_at_end(*s));
   EXPECT_TRUE(terminal_restored(*s));
-  EXPECT_EQ(read_file(printer()), "earlier job\f" + kSetupCodes + kResetCodes);
+  EXPECT_EQ(temp_.read(printer()), "earlier job\f" + kSetupCodes + kResetCodes);
 }
 
 TEST_F(Zeb, MissingCodeFilesAreNotAnError) {
@@ -241,7 +221,7 @@ TEST_F(Zeb, MissingCodeFilesAreNotAnError) {
   ASSERT_TRUE(at_menu(*s));
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(read_file(printer()), "");
+  EXPECT_EQ(temp_.read(printer()), "");
 }
 
 TEST_F(Zeb, MissingDataFilesAreCreatedEmpty) {
@@ -287,9 +267,9 @@ TEST_F(Zeb, QuestionMarkShowsTheHelpAndEnds) {
       "[] = Optional   {} = Choose   ## = two digets ie. 22 or 01",
   };
   // A ZEB.CFG that would start the dialogue is not even read.
-  write_file("ZEB.CFG", "NEW\r\n,,'''-, \r\n");
+  temp_.write("ZEB.CFG", "NEW\r\n,,'''-, \r\n");
   write_fixtures();
-  const std::set<std::string> before = files();
+  const std::set<std::string> before = temp_.names();
   for (std::vector<std::string> arguments : {std::vector<std::string>{"?"}, {"?NEW"}, {"?", "x"}}) {
     SCOPED_TRACE(arguments[0]);
     auto s = start(arguments);
@@ -304,8 +284,8 @@ TEST_F(Zeb, QuestionMarkShowsTheHelpAndEnds) {
     EXPECT_TRUE(s->cell(3, 1).is_bright_yellow_on_blue());
     EXPECT_TRUE(attributes_reset_at_end(*s));
     EXPECT_TRUE(terminal_restored(*s));
-    EXPECT_EQ(files(), before);  // no printer file, no ZEB.CFG change
-    EXPECT_EQ(read_file("ZEB.CFG"), "NEW\r\n,,'''-, \r\n");
+    EXPECT_EQ(temp_.names(), before);  // no printer file, no ZEB.CFG change
+    EXPECT_EQ(temp_.read("ZEB.CFG"), "NEW\r\n,,'''-, \r\n");
   }
 }
 
@@ -340,10 +320,10 @@ TEST_P(ZebDialogue, WritesTheOptionFileAndStartsWithIt) {
     s->type(step.keys);
   }
   ASSERT_TRUE(at_menu(*s));
-  EXPECT_EQ(read_file("ZEB.CFG"), c.zeb_cfg);
+  EXPECT_EQ(temp_.read("ZEB.CFG"), c.zeb_cfg);
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(read_file(printer(c.port)), kSetupCodes + kResetCodes);
+  EXPECT_EQ(temp_.read(printer(c.port)), kSetupCodes + kResetCodes);
   EXPECT_FALSE(fs::exists(printer(c.port == 1 ? 2 : 1)));
 }
 
@@ -424,7 +404,7 @@ TEST_P(ZebAlignment, PrintsTheFramedCard) {
   EXPECT_TRUE(printer_holds(*s, kSetupCodes + card));  // flushed while the menu waits
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(read_file(printer()), kSetupCodes + card + kResetCodes);
+  EXPECT_EQ(temp_.read(printer()), kSetupCodes + card + kResetCodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -482,7 +462,7 @@ TEST_P(ZebCards, PrintsTheWorkedExampleByteForByte) {
   ASSERT_TRUE(at_menu(*s));
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(read_file(printer()), kSetupCodes + card + kResetCodes);
+  EXPECT_EQ(temp_.read(printer()), kSetupCodes + card + kResetCodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -534,7 +514,7 @@ TEST_P(ZebOptionFile, StartsWithTheSavedSettings) {
   const OptionFileCase& c = GetParam();
   const std::string saved = "<paf> WNFNGNP2L32O 0AN\r\n,,'''-, \r\n";
   write_fixtures();
-  write_file("zeb.cfg", saved);
+  temp_.write("zeb.cfg", saved);
   auto s = start(c.command_line);
   ASSERT_TRUE(at_menu(*s));  // no dialogue
   s->type("7");
@@ -543,9 +523,9 @@ TEST_P(ZebOptionFile, StartsWithTheSavedSettings) {
   ASSERT_TRUE(at_menu(*s));
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(read_file(printer(c.port)),
+  EXPECT_EQ(temp_.read(printer(c.port)),
             kSetupCodes + alignment_card(0, false, /*line_drawing=*/true) + kResetCodes);
-  EXPECT_EQ(read_file("zeb.cfg"), saved);  // only read
+  EXPECT_EQ(temp_.read("zeb.cfg"), saved);  // only read
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -583,15 +563,15 @@ TEST_F(Zeb, RecordNumberBelowOneIsAskedAgain) {
 }
 
 TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
-  paf_builder::DatabaseBuilder builder = worked_example::family();
+  paf::DatabaseBuilder builder = worked_example::family();
   std::vector<std::uint16_t> children;
   for (std::uint16_t rin = 40; rin < 52; ++rin) {
-    builder.person(rin, paf_builder::Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
+    builder.person(rin, paf::Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
     children.push_back(rin);
   }
   builder.marriage(8, worked_example::kPeterRin, worked_example::kJaneRin, {}, children);
   builder.write(dir_ / "paf");
-  write_file("ESCGEN.ZEB", kSetupCodes);
+  temp_.write("ESCGEN.ZEB", kSetupCodes);
 
   auto s = start({"<paf>", "WN"});
   ASSERT_TRUE(at_menu(*s));
@@ -605,7 +585,7 @@ TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
   // filling blank lines.
   EXPECT_TRUE(s->wait_until(
       [&] {
-        std::string printed = read_file(printer());
+        std::string printed = temp_.read(printer());
         return printed.size() > 7 && printed.find("F   41") != std::string::npos &&
                printed.substr(printed.size() - 7) == " \r\n\r\n\r\n";
       },
@@ -620,8 +600,9 @@ TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
   ASSERT_TRUE(at_menu(*s));
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_NE(read_file(printer()).find("\r\nMARRIAGE CARD:  MRIN= 8       Page: 2 \r\n\r\nCHILDREN"),
-            std::string::npos);
+  EXPECT_NE(
+      temp_.read(printer()).find("\r\nMARRIAGE CARD:  MRIN= 8       Page: 2 \r\n\r\nCHILDREN"),
+      std::string::npos);
 }
 
 // --- A printer that is a command -------------------------------------------------------------
@@ -638,9 +619,9 @@ TEST_F(Zeb, PrinterCommandReceivesEveryByte) {
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
   EXPECT_TRUE(s->wait_until(
-      [&] { return read_file("spooled.prn").size() >= kSetupCodes.size() + kResetCodes.size(); },
+      [&] { return temp_.read("spooled.prn").size() >= kSetupCodes.size() + kResetCodes.size(); },
       "the spooled bytes"));
-  EXPECT_EQ(read_file("spooled.prn"), kSetupCodes + alignment_card(0, false, false) + kResetCodes);
+  EXPECT_EQ(temp_.read("spooled.prn"), kSetupCodes + alignment_card(0, false, false) + kResetCodes);
 }
 
 TEST_F(Zeb, CtrlCStillDeliversWhatWasPrintedToAPrinterCommand) {
@@ -655,9 +636,9 @@ TEST_F(Zeb, CtrlCStillDeliversWhatWasPrintedToAPrinterCommand) {
   s->type(keys::kCtrlC);
   ASSERT_TRUE(s->wait_for_exit_code(130));
   const std::string expected = kSetupCodes + alignment_card(0, true, false);
-  EXPECT_TRUE(s->wait_until([&] { return read_file("spooled.prn") == expected; },
+  EXPECT_TRUE(s->wait_until([&] { return temp_.read("spooled.prn") == expected; },
                             "the spooled bytes", milliseconds(2000)))
-      << testing::PrintToString(read_file("spooled.prn"));
+      << testing::PrintToString(temp_.read("spooled.prn"));
 }
 
 // --- Error stops -----------------------------------------------------------------------------
@@ -686,7 +667,7 @@ TEST_P(ZebStops, ShowsTheMessageAndEndsAfterAKey) {
   EXPECT_TRUE(s->wait_for_text(c.message));  // left on the screen
   EXPECT_TRUE(attributes_reset_at_end(*s));
   EXPECT_TRUE(terminal_restored(*s));
-  EXPECT_EQ(read_file(printer()), "");
+  EXPECT_EQ(temp_.read(printer()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -726,7 +707,7 @@ TEST_P(ZebEndOfInput, StopsWithAMessage) {
   ASSERT_TRUE(s->wait_for_exit_code(1));
   EXPECT_TRUE(s->wait_for_text("End of keyboard input"));
   EXPECT_TRUE(attributes_reset_at_end(*s));
-  EXPECT_EQ(read_file(printer()), c.printed);
+  EXPECT_EQ(temp_.read(printer()), c.printed);
   EXPECT_FALSE(fs::exists(dir_ / "ZEB.CFG"));
 }
 
@@ -787,7 +768,7 @@ TEST_P(ZebInterrupt, EndsAtOnceAndRestoresTheTerminal) {
   ASSERT_TRUE(s->wait_for_exit_code(c.status));
   EXPECT_TRUE(attributes_reset_at_end(*s));
   EXPECT_TRUE(terminal_restored(*s));
-  EXPECT_EQ(read_file(printer()), kSetupCodes);  // no reset codes: the program did not quit
+  EXPECT_EQ(temp_.read(printer()), kSetupCodes);  // no reset codes: the program did not quit
 }
 
 INSTANTIATE_TEST_SUITE_P(

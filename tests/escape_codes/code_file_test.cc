@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/error_stop.h"
+#include "tests/support/temp_dir.h"
 
 namespace escape_codes {
 namespace {
@@ -24,27 +25,6 @@ namespace fs = std::filesystem;
 
 class CodeFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "code-file-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
   // The message of the stop that `write` ends with; empty when it does not stop.
   template <typename Write>
   std::string stop_message(Write write) {
@@ -56,11 +36,12 @@ class CodeFile : public testing::Test {
     return {};
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(CodeFile, ADiskThatFillsUpMidwayKeepsTheOldFile) {
-  write_file("escgen.zeb", "old bytes");
+  temp_.write("escgen.zeb", "old bytes");
   // A limit on the file size makes the fifth byte fail as on a full disk.
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -75,20 +56,20 @@ TEST_F(CodeFile, ADiskThatFillsUpMidwayKeepsTheOldFile) {
 
   EXPECT_NE(message.find("escgen.zeb"), std::string::npos) << message;
   EXPECT_NE(message.find("File too large"), std::string::npos) << message;
-  EXPECT_EQ(read_file("escgen.zeb"), "old bytes");
-  EXPECT_EQ(files(), (std::set<std::string>{"escgen.zeb"}));
+  EXPECT_EQ(temp_.read("escgen.zeb"), "old bytes");
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"escgen.zeb"}));
 }
 
 TEST_F(CodeFile, ANameTakenByADirectoryStopsAndLeavesNoTemporary) {
   fs::create_directory(dir_ / "RESET.ZEB");
   const std::string message = stop_message([&] { write_code_file(dir_, "reset.zeb", "\x1b\x40"); });
   EXPECT_NE(message.find("RESET.ZEB"), std::string::npos) << message;
-  EXPECT_EQ(files(), (std::set<std::string>{"RESET.ZEB"}));
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"RESET.ZEB"}));
   EXPECT_TRUE(fs::is_directory(dir_ / "RESET.ZEB"));
 }
 
 TEST_F(CodeFile, AWriteProtectedFileIsNotReplaced) {
-  write_file("ESCGEN.ZEB", "old bytes");
+  temp_.write("ESCGEN.ZEB", "old bytes");
   fs::permissions(dir_ / "ESCGEN.ZEB", fs::perms::owner_read);
   if (access((dir_ / "ESCGEN.ZEB").c_str(), W_OK) == 0) {
     GTEST_SKIP() << "permissions do not bind this user";
@@ -96,16 +77,16 @@ TEST_F(CodeFile, AWriteProtectedFileIsNotReplaced) {
   const std::string message =
       stop_message([&] { write_code_file(dir_, "escgen.zeb", "\x1b\x0f"); });
   EXPECT_NE(message.find("ESCGEN.ZEB"), std::string::npos) << message;
-  EXPECT_EQ(read_file("ESCGEN.ZEB"), "old bytes");
-  EXPECT_EQ(files(), (std::set<std::string>{"ESCGEN.ZEB"}));
+  EXPECT_EQ(temp_.read("ESCGEN.ZEB"), "old bytes");
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"ESCGEN.ZEB"}));
 }
 
 TEST_F(CodeFile, AReplacedFileKeepsItsPermissions) {
-  write_file("escgen.zeb", "old bytes");
+  temp_.write("escgen.zeb", "old bytes");
   fs::permissions(dir_ / "escgen.zeb", fs::perms::owner_read | fs::perms::owner_write |
                                            fs::perms::group_read | fs::perms::others_read);
   write_code_file(dir_, "escgen.zeb", "\x1b");
-  EXPECT_EQ(read_file("escgen.zeb"), "\x1b");
+  EXPECT_EQ(temp_.read("escgen.zeb"), "\x1b");
   EXPECT_EQ(fs::status(dir_ / "escgen.zeb").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);

@@ -14,8 +14,10 @@
 #include <set>
 #include <string>
 
-#include "platform/console.h"
+#include "dos/console.h"
 #include "platform/error_stop.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/temp_dir.h"
 
 namespace escape_codes {
 namespace {
@@ -24,21 +26,11 @@ namespace fs = std::filesystem;
 
 class EscgenRun : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "escgen-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-
   // Runs the program on the typed text; the status, or -1 after an error stop.
   int run(std::string_view typed) {
-    keys_ = platform::ScriptedKeys();
+    keys_ = test_support::ScriptedKeys();
     keys_.type(typed);
-    console_ = std::make_unique<platform::Console>(keys_);
+    console_ = std::make_unique<dos::Console>(keys_);
     try {
       return run_escgen(*console_, dir_);
     } catch (const platform::ErrorStop& stop) {
@@ -47,41 +39,26 @@ class EscgenRun : public testing::Test {
     }
   }
 
-  const platform::Screen& screen() const { return console_->screen(); }
+  const dos::Screen& screen() const { return console_->screen(); }
 
-  void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string read_file(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name << " is missing";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  fs::path dir_;
-  platform::ScriptedKeys keys_;
-  std::unique_ptr<platform::Console> console_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
+  test_support::ScriptedKeys keys_;
+  std::unique_ptr<dos::Console> console_;
   std::string stop_message_;
 };
 
 TEST_F(EscgenRun, WritesBothFilesByteForByte) {
   EXPECT_EQ(run("27 15 27 48\r27 64\r"), 0);
-  EXPECT_EQ(read_file("escgen.zeb"), std::string("\x1b\x0f\x1b\x30", 4));
-  EXPECT_EQ(read_file("reset.zeb"), std::string("\x1b\x40", 2));
-  EXPECT_EQ(files(), (std::set<std::string>{"escgen.zeb", "reset.zeb"}));
+  EXPECT_EQ(temp_.read("escgen.zeb"), std::string("\x1b\x0f\x1b\x30", 4));
+  EXPECT_EQ(temp_.read("reset.zeb"), std::string("\x1b\x40", 2));
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"escgen.zeb", "reset.zeb"}));
 }
 
 TEST_F(EscgenRun, ControlBytesAndZeroGoIntoTheFileUnchanged) {
   EXPECT_EQ(run("26 10 13 0 255\r\r"), 0);
-  EXPECT_EQ(read_file("escgen.zeb"), std::string("\x1a\x0a\x0d\x00\xff", 5));
-  EXPECT_EQ(read_file("reset.zeb"), std::string(1, '\0'));
+  EXPECT_EQ(temp_.read("escgen.zeb"), std::string("\x1a\x0a\x0d\x00\xff", 5));
+  EXPECT_EQ(temp_.read("reset.zeb"), std::string(1, '\0'));
 }
 
 TEST_F(EscgenRun, ShowsTheExplanationAndBothPromptsInYellowOnBlue) {
@@ -119,14 +96,14 @@ TEST_F(EscgenRun, ShowsTheExplanationAndBothPromptsInYellowOnBlue) {
   EXPECT_EQ(screen().column(), 1);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      ASSERT_EQ(screen().cell(row, column).foreground, platform::kYellow) << row << "," << column;
-      ASSERT_EQ(screen().cell(row, column).background, platform::kBlue) << row << "," << column;
+      ASSERT_EQ(screen().cell(row, column).foreground, dos::kYellow) << row << "," << column;
+      ASSERT_EQ(screen().cell(row, column).background, dos::kBlue) << row << "," << column;
     }
   }
 }
 
 TEST_F(EscgenRun, ACommaAsksTheSameQuestionAgain) {
-  write_file("escgen.zeb", "old");
+  temp_.write("escgen.zeb", "old");
   ASSERT_EQ(run("27,15\r27 15\r1,2\r\"1,2\"\r"), 0);
   // Six lines from row 21 on: the screen has scrolled up by two rows.
   EXPECT_EQ(screen().row_text_trimmed(1), "ESCAPE CODE GENERATING PROGRAM");
@@ -137,60 +114,60 @@ TEST_F(EscgenRun, ACommaAsksTheSameQuestionAgain) {
   EXPECT_EQ(screen().row_text_trimmed(23), "Redo from start");
   EXPECT_EQ(screen().row_text_trimmed(24), "Enter the codes for RSET.ZEB? \"1,2\"");
   EXPECT_EQ(screen().row_text_trimmed(25), "");
-  EXPECT_EQ(read_file("escgen.zeb"), "\x1b\x0f");
-  EXPECT_EQ(read_file("reset.zeb"), "\x01");
+  EXPECT_EQ(temp_.read("escgen.zeb"), "\x1b\x0f");
+  EXPECT_EQ(temp_.read("reset.zeb"), "\x01");
 }
 
 TEST_F(EscgenRun, BadValueInTheFirstAnswerTouchesNeitherFile) {
-  write_file("escgen.zeb", "old setup");
-  write_file("reset.zeb", "old reset");
+  temp_.write("escgen.zeb", "old setup");
+  temp_.write("reset.zeb", "old reset");
   EXPECT_EQ(run("27 256\r27 64\r"), -1);
   EXPECT_EQ(stop_message_.rfind("Illegal function call", 0), 0u) << stop_message_;
-  EXPECT_EQ(read_file("escgen.zeb"), "old setup");
-  EXPECT_EQ(read_file("reset.zeb"), "old reset");
-  EXPECT_EQ(files(), (std::set<std::string>{"escgen.zeb", "reset.zeb"}));
+  EXPECT_EQ(temp_.read("escgen.zeb"), "old setup");
+  EXPECT_EQ(temp_.read("reset.zeb"), "old reset");
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"escgen.zeb", "reset.zeb"}));
 }
 
 TEST_F(EscgenRun, BadValueInTheSecondAnswerKeepsTheResetFile) {
-  write_file("escgen.zeb", "old setup");
-  write_file("reset.zeb", "old reset");
+  temp_.write("escgen.zeb", "old setup");
+  temp_.write("reset.zeb", "old reset");
   EXPECT_EQ(run("27 15\r27 40000\r"), -1);
   EXPECT_EQ(stop_message_.rfind("Overflow", 0), 0u) << stop_message_;
   EXPECT_NE(stop_message_.find("RESET.ZEB"), std::string::npos) << stop_message_;
-  EXPECT_EQ(read_file("escgen.zeb"), "\x1b\x0f");
-  EXPECT_EQ(read_file("reset.zeb"), "old reset");
+  EXPECT_EQ(temp_.read("escgen.zeb"), "\x1b\x0f");
+  EXPECT_EQ(temp_.read("reset.zeb"), "old reset");
 }
 
 TEST_F(EscgenRun, BadValueWithNoEarlierFilesLeavesNoFile) {
   EXPECT_EQ(run("-1\r27\r"), -1);
   EXPECT_EQ(stop_message_.rfind("Illegal function call", 0), 0u) << stop_message_;
-  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(temp_.names().empty());
 }
 
 TEST_F(EscgenRun, AShorterSecondRunReplacesTheFilesWhole) {
   ASSERT_EQ(run("27 15 27 48 1 2 3\r27 64 27 64\r"), 0);
   ASSERT_EQ(run("27\r\r"), 0);
-  EXPECT_EQ(read_file("escgen.zeb"), "\x1b");
-  EXPECT_EQ(read_file("reset.zeb"), std::string(1, '\0'));
+  EXPECT_EQ(temp_.read("escgen.zeb"), "\x1b");
+  EXPECT_EQ(temp_.read("reset.zeb"), std::string(1, '\0'));
 }
 
 TEST_F(EscgenRun, ReplacesExistingFilesUnderTheirOwnLetterCase) {
-  write_file("ESCGEN.ZEB", "old setup bytes");
-  write_file("Reset.Zeb", "old reset bytes");
+  temp_.write("ESCGEN.ZEB", "old setup bytes");
+  temp_.write("Reset.Zeb", "old reset bytes");
   ASSERT_EQ(run("27 15\r27 64\r"), 0);
-  EXPECT_EQ(files(), (std::set<std::string>{"ESCGEN.ZEB", "Reset.Zeb"}));
-  EXPECT_EQ(read_file("ESCGEN.ZEB"), "\x1b\x0f");
-  EXPECT_EQ(read_file("Reset.Zeb"), "\x1b\x40");
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"ESCGEN.ZEB", "Reset.Zeb"}));
+  EXPECT_EQ(temp_.read("ESCGEN.ZEB"), "\x1b\x0f");
+  EXPECT_EQ(temp_.read("Reset.Zeb"), "\x1b\x40");
 }
 
 TEST_F(EscgenRun, EndOfInputDuringAnAnswerWritesNothing) {
-  write_file("escgen.zeb", "old setup");
-  keys_ = platform::ScriptedKeys();
+  temp_.write("escgen.zeb", "old setup");
+  keys_ = test_support::ScriptedKeys();
   keys_.type("27 15\r27 6");
-  console_ = std::make_unique<platform::Console>(keys_);
-  EXPECT_THROW(run_escgen(*console_, dir_), platform::EndOfInput);
-  EXPECT_EQ(read_file("escgen.zeb"), "old setup");
-  EXPECT_EQ(files(), (std::set<std::string>{"escgen.zeb"}));
+  console_ = std::make_unique<dos::Console>(keys_);
+  EXPECT_THROW(run_escgen(*console_, dir_), dos::EndOfInput);
+  EXPECT_EQ(temp_.read("escgen.zeb"), "old setup");
+  EXPECT_EQ(temp_.names(), (std::set<std::string>{"escgen.zeb"}));
 }
 
 TEST_F(EscgenRun, AnAnswerLongerThan255CharactersIsRefusedWithABeep) {
@@ -199,7 +176,7 @@ TEST_F(EscgenRun, AnAnswerLongerThan255CharactersIsRefusedWithABeep) {
   for (int i = 0; i < 128; ++i) typed += "1 ";
   ASSERT_EQ(run(typed + "\r\r"), 0);
   EXPECT_EQ(screen().beeps(), 1);
-  EXPECT_EQ(read_file("escgen.zeb"), std::string(128, '\x01'));
+  EXPECT_EQ(temp_.read("escgen.zeb"), std::string(128, '\x01'));
 }
 
 TEST_F(EscgenRun, AReadOnlyDirectoryStopsNamingTheFile) {
@@ -208,7 +185,7 @@ TEST_F(EscgenRun, AReadOnlyDirectoryStopsNamingTheFile) {
   EXPECT_EQ(run("27 15\r27 64\r"), -1);
   EXPECT_NE(stop_message_.find("escgen.zeb"), std::string::npos) << stop_message_;
   EXPECT_NE(stop_message_.find("Permission denied"), std::string::npos) << stop_message_;
-  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(temp_.names().empty());
 }
 
 }  // namespace

@@ -26,16 +26,16 @@
 #include <string>
 #include <vector>
 
+#include "basic/basic_number.h"
 #include "card_printer/card_output.h"
-#include "card_printer/date_text.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/main_menu.h"
 #include "card_printer/marriage_card.h"
-#include "card_printer/name_text.h"
-#include "card_printer/paf_records.h"
-#include "card_printer/place_text.h"
-#include "common/basic_number.h"
-#include "platform/console.h"
+#include "card_texts/date_text.h"
+#include "card_texts/name_text.h"
+#include "card_texts/place_text.h"
+#include "dos/console.h"
+#include "paf/records.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -63,28 +63,28 @@ class CheckedPrinter : public platform::PrinterChannel {
 };
 
 // The user's answers, repeated for as long as they are asked for, up to a cap.
-class RepeatingKeys : public platform::KeySource {
+class RepeatingKeys : public dos::KeySource {
  public:
-  RepeatingKeys(std::vector<platform::Key> pattern, std::size_t cap)
+  RepeatingKeys(std::vector<dos::Key> pattern, std::size_t cap)
       : pattern_(std::move(pattern)), cap_(cap) {}
-  std::optional<platform::Key> next_key() override {
+  std::optional<dos::Key> next_key() override {
     if (given_ >= cap_) fuzz::finding("a card keeps asking for keys");
-    const platform::Key& key = pattern_[given_++ % pattern_.size()];
+    const dos::Key& key = pattern_[given_++ % pattern_.size()];
     if (key == "C" || key == "c") ++continue_keys_;
     return key;
   }
   std::size_t continue_keys() const { return continue_keys_; }
 
  private:
-  std::vector<platform::Key> pattern_;
+  std::vector<dos::Key> pattern_;
   std::size_t cap_;
   std::size_t given_ = 0;
   std::size_t continue_keys_ = 0;
 };
 
-platform::Key key_for(std::uint8_t b) {
-  static const platform::Key kKeys[] = {
-      "C", "c", "I", "i", "\r", "\n", "x", " ", "\b", "\x7f", platform::extended_key(59)};
+dos::Key key_for(std::uint8_t b) {
+  static const dos::Key kKeys[] = {
+      "C", "c", "I", "i", "\r", "\n", "x", " ", "\b", "\x7f", dos::extended_key(59)};
   return kKeys[b % (sizeof kKeys / sizeof kKeys[0])];
 }
 
@@ -97,15 +97,15 @@ struct CardRun {
 
 // Prints one card with fresh keys and a fresh printer.
 template <typename Print>
-CardRun run_card(const cards::CardSettings& settings, const cards::BoxCharacters& box,
-                 const paf::Database& db, const std::vector<platform::Key>& pattern,
+CardRun run_card(const card_printer::CardSettings& settings, const card_printer::BoxCharacters& box,
+                 const paf::Database& db, const std::vector<dos::Key>& pattern,
                  std::uint64_t content_lines, Print print) {
   // A line, the overflow step before it (blank lines, autofeed, heading, rule) and its prompt
   // stay well within these.
   CheckedPrinter printer((content_lines + 4) * 8000);
   RepeatingKeys keys(pattern, (content_lines + 4) * 2 * pattern.size());
-  platform::Console console(keys);
-  cards::CardEnvironment env{settings, box, db, printer, console};
+  dos::Console console(keys);
+  card_printer::CardEnvironment env{settings, box, db, printer, console};
   print(env);
   return {printer.writes(), keys.continue_keys()};
 }
@@ -119,9 +119,9 @@ bool is_blank_run(const std::string& w) {
 }
 
 // Every write is a form feed, a run of blank lines or one card line; returns the lines sent.
-std::uint64_t check_writes(const cards::CardSettings& settings, const CardRun& run,
+std::uint64_t check_writes(const card_printer::CardSettings& settings, const CardRun& run,
                            std::size_t widest_text, std::size_t* form_feeds) {
-  const std::size_t offset = static_cast<std::size_t>(cards::left_offset_columns(settings));
+  const std::size_t offset = static_cast<std::size_t>(card_printer::left_offset_columns(settings));
   std::uint64_t lines = 0;
   *form_feeds = 0;
   for (const std::string& w : run.writes) {
@@ -143,24 +143,25 @@ std::uint64_t check_writes(const cards::CardSettings& settings, const CardRun& r
 
 // Lines and form feeds of a whole record: every card ends at its length (form-feed flag N) or
 // with one form feed, and begins with its autofeed lines.
-void check_card_ends(const cards::CardSettings& settings, const CardRun& run, std::uint64_t lines,
-                     std::size_t form_feeds, long shortest_full_length) {
+void check_card_ends(const card_printer::CardSettings& settings, const CardRun& run,
+                     std::uint64_t lines, std::size_t form_feeds, long shortest_full_length) {
   const std::uint64_t cards_printed = 1 + run.continue_keys;
   if (settings.pause != 'N') return;  // C typed at the pause prompt is no continuation
   if (settings.form_feed == 'Y') {
     check(form_feeds == cards_printed, "not one form feed per card");
     return;
   }
-  const long length = cards::card_length_lines(settings);
+  const long length = card_printer::card_length_lines(settings);
   if (length < shortest_full_length) return;  // the fixed lines alone overrun such a card
   const std::uint64_t autofeed =
-      settings.autofeed == 'Y' ? static_cast<std::uint64_t>(cards::autofeed_lines(settings)) : 0;
+      settings.autofeed == 'Y' ? static_cast<std::uint64_t>(card_printer::autofeed_lines(settings))
+                               : 0;
   check(lines == cards_printed * (static_cast<std::uint64_t>(length) + autofeed),
         "a card does not have exactly its length");
 }
 
 // The first card line: the autofeed lines before it may come in several writes.
-std::size_t first_line_index(const cards::CardSettings& settings, const CardRun& run) {
+std::size_t first_line_index(const card_printer::CardSettings& settings, const CardRun& run) {
   std::size_t first = 0;
   if (settings.autofeed == 'Y') {
     while (first < run.writes.size() && is_blank_run(run.writes[first])) ++first;
@@ -169,11 +170,11 @@ std::size_t first_line_index(const cards::CardSettings& settings, const CardRun&
 }
 
 void check_texts(const paf::Database& db, const paf::IndividualRecord& person, float rin) {
-  check(cards::name_text(db, person, rin).size() == 45, "name text is not 45 characters");
+  check(card_texts::name_text(db, person, rin).size() == 45, "name text is not 45 characters");
   for (paf::Event event :
        {paf::Event::kBirth, paf::Event::kRel, paf::Event::kDeath, paf::Event::kBurial}) {
-    check(cards::date_text(person.date(event)).size() == 12, "date text is not 12 characters");
-    check(cards::place_text(db, person.place(event)).size() <= 35,
+    check(card_texts::date_text(person.date(event)).size() == 12, "date text is not 12 characters");
+    check(card_texts::place_text(db, person.place(event)).size() <= 35,
           "place text is longer than 35 characters");
   }
 }
@@ -184,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   const std::uint8_t flags = input.byte();
 
-  cards::CardSettings settings;
+  card_printer::CardSettings settings;
   settings.pause = (flags & 1) != 0 ? 'Y' : 'N';
   settings.form_feed = (flags & 2) != 0 ? 'Y' : 'N';
   settings.autofeed = (flags & 4) != 0 ? 'Y' : 'N';
@@ -209,19 +210,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rin = mrin = value;
   }
 
-  std::vector<platform::Key> pattern;
+  std::vector<dos::Key> pattern;
   for (int n = input.byte() % 16 + 1; n > 0; --n) pattern.push_back(key_for(input.byte()));
   auto has = [&](std::initializer_list<const char*> wanted) {
-    return std::any_of(pattern.begin(), pattern.end(), [&](const platform::Key& key) {
+    return std::any_of(pattern.begin(), pattern.end(), [&](const dos::Key& key) {
       return std::find(wanted.begin(), wanted.end(), key) != wanted.end();
     });
   };
   if (!has({"C", "c", "I", "i"})) pattern.push_back("C");
   if (settings.pause == 'Y' && !has({"\r", "\n"})) pattern.push_back("\r");
 
-  std::string replacement = cards::kInitialReplacementCharacters;
+  std::string replacement = card_printer::kInitialReplacementCharacters;
   if ((flags & 64) != 0) replacement = input.text(8) + std::string(8, ' ');
-  cards::BoxCharacters box;
+  card_printer::BoxCharacters box;
   if (settings.alternate == 'N') {
     box = {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "};
   } else {
@@ -244,13 +245,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int which = (flags >> 4) & 3;
 
   // The selection fetches the record the typed number selects, or prints no card.
-  const std::optional<std::uint64_t> person_record = cards::selected_record_number(rin);
+  const std::optional<std::uint64_t> person_record = card_printer::selected_record_number(rin);
   if (which != 1 && person_record) {
     const paf::IndividualRecord person = db.individual_record(*person_record);
     check_texts(db, person, rin);
     const std::uint64_t content = 10 + couples + couples * people;
     const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
-      cards::print_individual_card(env, rin, person);
+      card_printer::print_individual_card(env, rin, person);
     });
     std::size_t form_feeds = 0;
     // List lines from marriage 100 000 on would be wider still; no file holds that many.
@@ -260,35 +261,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first < run.writes.size() && run.writes[first] != "\f" &&
         !is_blank_run(run.writes[first])) {
       const std::string& line = run.writes[first];
-      const std::size_t offset = static_cast<std::size_t>(cards::left_offset_columns(settings));
-      check(line.compare(offset, 45, cards::name_text(db, person, rin)) == 0,
+      const std::size_t offset =
+          static_cast<std::size_t>(card_printer::left_offset_columns(settings));
+      check(line.compare(offset, 45, card_texts::name_text(db, person, rin)) == 0,
             "the individual card does not begin with the name text");
     }
   }
 
-  const std::optional<std::uint64_t> marriage_record = cards::selected_record_number(mrin);
+  const std::optional<std::uint64_t> marriage_record = card_printer::selected_record_number(mrin);
   if (which != 0 && marriage_record) {
     const paf::MarriageRecord marriage = db.marriage_record(*marriage_record);
     const std::uint64_t content = 19 + people;
     const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
-      cards::print_marriage_card(env, mrin, marriage);
+      card_printer::print_marriage_card(env, mrin, marriage);
     });
     std::size_t form_feeds = 0;
     const std::uint64_t lines = check_writes(settings, run, 97, &form_feeds);
     check_card_ends(settings, run, lines, form_feeds, 21);
     const std::size_t first = first_line_index(settings, run);
-    const std::string title = "MARRIAGE CARD:  MRIN=" + common::number_text(mrin) + " ";
-    const std::string offset(static_cast<std::size_t>(cards::left_offset_columns(settings)), ' ');
+    const std::string title = "MARRIAGE CARD:  MRIN=" + basic::number_text(mrin) + " ";
+    const std::string offset(static_cast<std::size_t>(card_printer::left_offset_columns(settings)),
+                             ' ');
     check(first < run.writes.size() && run.writes[first] == offset + title + "\r\n",
           "the marriage card does not begin with its title");
   }
 
   if ((flags & 128) != 0) {
     const CardRun run = run_card(settings, box, db, pattern, 32,
-                                 [&](auto& env) { cards::print_alignment_card(env); });
+                                 [&](auto& env) { card_printer::print_alignment_card(env); });
     std::string bytes;
     for (const std::string& w : run.writes) bytes += w;
-    const std::size_t offset = static_cast<std::size_t>(cards::left_offset_columns(settings));
+    const std::size_t offset =
+        static_cast<std::size_t>(card_printer::left_offset_columns(settings));
     const std::size_t expected = 31 * (offset + 97 + 2) + 2 + (settings.form_feed == 'Y' ? 1 : 0);
     check(bytes.size() == expected, "the alignment card has the wrong size");
   }

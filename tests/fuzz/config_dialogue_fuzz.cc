@@ -14,8 +14,9 @@
 #include "card_printer/config_dialogue.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
-#include "platform/console.h"
+#include "dos/console.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -29,32 +30,34 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Each byte is a key; a NUL and the byte after it are one extended key, as the keyboard
   // delivers them.
-  platform::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0) {
-      keys.press(platform::extended_key(i + 1 < size ? static_cast<char>(data[++i]) : '\0'));
+      keys.press(dos::extended_key(i + 1 < size ? static_cast<char>(data[++i]) : '\0'));
     } else {
-      keys.press(platform::Key(1, static_cast<char>(data[i])));
+      keys.press(dos::Key(1, static_cast<char>(data[i])));
     }
   }
-  platform::Console console(keys);
+  // The same keys once more, to see the answers the dialogue read from them.
+  test_support::ScriptedKeys replayed = keys;
+  dos::Console console(keys);
   const fs::path file = fuzz::scratch_dir() / "ZEB.CFG";
   std::error_code ignored;
   fs::remove(file, ignored);
 
-  cards::CardSettings settings;
-  std::string replacement = cards::kInitialReplacementCharacters;
+  std::string replacement = card_printer::kInitialReplacementCharacters;
   std::string option_string;
   try {
-    option_string = cards::run_config_dialogue(console, settings, replacement, file);
-  } catch (const platform::EndOfInput&) {
+    option_string = card_printer::run_config_dialogue(console, replacement, file);
+  } catch (const dos::EndOfInput&) {
     check(keys.remaining() == 0, "the dialogue stopped with keys left");
     check(!fs::exists(file), "ZEB.CFG written before the dialogue ended");
     return 0;
   }
 
   // The file holds exactly what the dialogue returned, and reads back unchanged.
-  const std::optional<cards::OptionFileContent> content = cards::read_option_file(file);
+  const std::optional<card_printer::OptionFileContent> content =
+      card_printer::read_option_file(file);
   check(content.has_value(), "the written ZEB.CFG cannot be read");
   check(content->option_string == option_string, "ZEB.CFG line 1 is not the option string");
   check(content->replacement_characters == replacement,
@@ -62,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(replacement.size() == 8, "replacement characters are not eight");
 
   // Parsed as start-up parses it, the option string gives the settings that were asked.
-  const cards::CardSettings parsed = cards::parse_option_string(option_string);
+  dos::Console replay_console(replayed);
+  const card_printer::CardSettings settings =
+      card_printer::ask_configuration(replay_console).settings;
+  const card_printer::CardSettings parsed = card_printer::parse_option_string(option_string);
   std::string path = settings.data_path;
   for (char& c : path) c = upper(c);
   if (path.find('>') != std::string::npos) return 0;  // a typed ">" ends the path early

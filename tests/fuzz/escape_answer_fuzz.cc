@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "dos/console.h"
 #include "escape_codes/code_bytes.h"
 #include "escape_codes/escape_answer.h"
-#include "platform/console.h"
 #include "platform/error_stop.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -71,23 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The rest are keys: a NUL byte and the byte after it make one extended key.
-  platform::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   const std::string typed = input.rest();
   for (std::size_t i = 0; i < typed.size(); ++i) {
     if (typed[i] == '\0') {
-      keys.press(platform::extended_key(i + 1 < typed.size() ? typed[++i] : '\0'));
+      keys.press(dos::extended_key(i + 1 < typed.size() ? typed[++i] : '\0'));
     } else {
-      keys.press(platform::Key(1, typed[i]));
+      keys.press(dos::Key(1, typed[i]));
     }
   }
-  platform::Console console(keys);
+  dos::Console console(keys);
   try {
     for (;;) {
       const std::string asked = escape_codes::ask_answer(console, "Setup codes");
       check(asked.size() <= 255, "answer longer than a line");
       check_answer_bytes(asked);
     }
-  } catch (const platform::EndOfInput&) {
+  } catch (const dos::EndOfInput&) {
     // every key used up
   }
   check(keys.remaining() == 0, "keys left when the input ended");

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> lines = cards::option_file_lines(bytes);
+  const std::vector<std::string> lines = card_printer::option_file_lines(bytes);
 
   std::size_t kept = 0;
   for (const std::string& line : lines) {
@@ -36,15 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
   }
-  const std::optional<cards::OptionFileContent> content = cards::read_option_file(file);
+  const std::optional<card_printer::OptionFileContent> content =
+      card_printer::read_option_file(file);
   check(content.has_value() == (lines.size() >= 2), "file read disagrees with its lines");
   if (!content) return 0;
   check(content->option_string == lines[0] && content->replacement_characters == lines[1],
         "file read gives other lines");
 
   // What is written is read back as it was.
-  cards::write_option_file(file, content->option_string, content->replacement_characters);
-  const std::optional<cards::OptionFileContent> again = cards::read_option_file(file);
+  card_printer::write_option_file(file, content->option_string, content->replacement_characters);
+  const std::optional<card_printer::OptionFileContent> again = card_printer::read_option_file(file);
   check(again.has_value() && again->option_string == content->option_string &&
             again->replacement_characters == content->replacement_characters,
         "written option file reads back differently");

@@ -16,7 +16,7 @@ using fuzz::check;
 
 bool is_flag(char c) { return c == 'Y' || c == 'N'; }
 
-void check_settings(const cards::CardSettings& settings, const std::string& option_string) {
+void check_settings(const card_printer::CardSettings& settings, const std::string& option_string) {
   check(is_flag(settings.pause), "pause flag is neither Y nor N");
   check(is_flag(settings.form_feed), "form-feed flag is neither Y nor N");
   check(is_flag(settings.alternate), "alternate-character flag is neither Y nor N");
@@ -36,13 +36,13 @@ void check_settings(const cards::CardSettings& settings, const std::string& opti
     check(settings.data_path.empty(), "data path without <");
   }
   // The counts the cards use stay in a sane range.
-  check(cards::left_offset_columns(settings) >= 0, "negative left offset columns");
-  check(cards::autofeed_lines(settings) >= 0, "negative autofeed lines");
-  (void)cards::card_length_lines(settings);
+  check(card_printer::left_offset_columns(settings) >= 0, "negative left offset columns");
+  check(card_printer::autofeed_lines(settings) >= 0, "negative autofeed lines");
+  (void)card_printer::card_length_lines(settings);
 }
 
-void check_box(const cards::CardSettings& settings, const std::string& replacement,
-               const cards::BoxCharacters& box) {
+void check_box(const card_printer::CardSettings& settings, const std::string& replacement,
+               const card_printer::BoxCharacters& box) {
   const std::string* parts[] = {&box.top_left, &box.top_right,  &box.bottom_left, &box.bottom_right,
                                 &box.vertical, &box.horizontal, &box.tee,         &box.fill};
   for (std::size_t i = 0; i < 8; ++i) {
@@ -66,25 +66,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file_line = input.short_text();
   const std::string replacement = input.rest();
 
-  const std::string command_line = cards::normalise_command_line(raw_command_line);
+  const std::string command_line = card_printer::normalise_command_line(raw_command_line);
   check(command_line.empty() || command_line[0] != ' ', "command line keeps a leading blank");
   for (char c : command_line) check(c < 'a' || c > 'z', "command line keeps a small letter");
   if (!command_line.empty() && command_line[0] == '?') return 0;  // the help screen
 
   // Bit 0: the option file is missing (it contributes "NEW").
   std::string option_string = command_line;
-  if (!cards::asks_for_new_options(command_line)) {
+  if (!card_printer::asks_for_new_options(command_line)) {
     const std::string from_file = (mode & 1) != 0 ? std::string("NEW") : file_line;
-    option_string = cards::merge_option_string(command_line, from_file);
+    option_string = card_printer::merge_option_string(command_line, from_file);
     check(option_string.compare(0, command_line.size(), command_line) == 0,
           "merged string does not begin with the command line");
     check(option_string.size() <= command_line.size() + from_file.size(),
           "merged string longer than its parts");
   }
 
-  cards::CardSettings settings;
+  card_printer::CardSettings settings;
   try {
-    settings = cards::parse_option_string(option_string);
+    settings = card_printer::parse_option_string(option_string);
   } catch (const platform::ErrorStop& stop) {
     check(std::string(stop.what()) == "Missing > after the data path", "unexpected stop");
     check(!option_string.empty() && option_string[0] == '<' &&
@@ -93,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check_settings(settings, option_string);
-  check_box(settings, replacement, cards::choose_box_characters(settings, replacement));
+  check_box(settings, replacement, card_printer::choose_box_characters(settings, replacement));
   return 0;
 }

@@ -18,10 +18,11 @@
 #include <string>
 
 #include "card_printer/zeb_program.h"
-#include "platform/console.h"
+#include "dos/console.h"
 #include "platform/error_stop.h"
 #include "platform/printer.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/scripted_keys.h"
 
 namespace {
 
@@ -69,26 +70,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file(dir / "D" / "marr2.dat", marriages);
   if (!option_file.empty()) write_file(dir / "ZEB.CFG", option_file);
 
-  platform::ScriptedKeys keys;
+  test_support::ScriptedKeys keys;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     if (typed[i] == '\0') {
-      keys.press(platform::extended_key(i + 1 < typed.size() ? typed[++i] : '\0'));
+      keys.press(dos::extended_key(i + 1 < typed.size() ? typed[++i] : '\0'));
     } else {
-      keys.press(platform::Key(1, typed[i]));
+      keys.press(dos::Key(1, typed[i]));
     }
   }
-  platform::Console console(keys);
+  dos::Console console(keys);
   CappedPrinter printer;
-  cards::ZebEnvironment env;
+  card_printer::ZebEnvironment env;
   env.current_dir = dir;
   env.open_printer = [&printer](const platform::PrinterDevice&) -> platform::PrinterChannel& {
     return printer;
   };
 
   try {
-    const int status = cards::run_zeb("<D>" + command_tail, console, env);
+    const int status = card_printer::run_zeb("<D>" + command_tail, console, env);
     check(status == 0, "the program ended with an error status of its own");
-  } catch (const platform::EndOfInput&) {
+  } catch (const dos::EndOfInput&) {
     check(keys.remaining() == 0, "end of input with keys left");
   } catch (const platform::ErrorStop& stop) {
     const std::string message = stop.what();

@@ -30,7 +30,7 @@ std::string normalised(std::string bytes, std::size_t record_length,
 }
 
 TEST(DemoFamilyGedcom, ImportsToTheDemoDatabase) {
-  paf_builder::DatabaseBuilder built;
+  paf::DatabaseBuilder built;
   demo::build_demo_family(built);
   const auto imported = import_text(read_file(std::string(PAF_CONVERT_DEMO_GEDCOM)));
   EXPECT_TRUE(imported.report.messages.empty());

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test_support::read_file;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -45,9 +42,8 @@ std::string rule(std::initializer_list<std::pair<std::string, int>> pieces) {
 }
 
 TEST(GedcomCards, TheIndividualCardOfAManWithThreeMarriages) {
-  std::string pattern = (fs::path(testing::TempDir()) / "gedcom-cards-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test_support::TempDir temp;
+  const fs::path& dir = temp.path();
   const std::string import = quoted(PAF_GEDCOM_BINARY) + " import " +
                              quoted(std::string(PAF_CONVERT_FIXTURES) + "/invented_family.ged") +
                              " " + quoted((dir / "paf").string()) + " > /dev/null";

@@ -7,7 +7,7 @@
 
 namespace {
 
-using paf_builder::Qualifier;
+using paf::Qualifier;
 using paf_convert::convert_gedcom_date;
 using paf_convert::ConvertedDate;
 using paf_convert::DateLoss;
@@ -75,7 +75,7 @@ TEST(GedcomDate, ValuesMapToPackedDates) {
 
 TEST(GedcomDate, PackedDatesWriteAsGedcomValuesThatReadBackTheSame) {
   struct Case {
-    paf_builder::Date date;
+    paf::Date date;
     std::string value;
   };
   const std::vector<Case> cases = {
@@ -90,16 +90,15 @@ TEST(GedcomDate, PackedDatesWriteAsGedcomValuesThatReadBackTheSame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    const paf::PackedDate packed = paf_builder::pack_date(c.date);
+    const paf::PackedDate packed = paf::pack_date(c.date);
     EXPECT_EQ(paf_convert::gedcom_date_value(packed), c.value);
     if (!c.value.empty()) {
       EXPECT_EQ(pack_stored_date(convert_gedcom_date(c.value)), packed);
     }
   }
   // Month 13 shows like an absent month, and a day without its month is left out.
-  EXPECT_EQ(
-      paf_convert::gedcom_date_value(paf_builder::pack_date({1850, 13, 5, Qualifier::kExact})),
-      "1850");
+  EXPECT_EQ(paf_convert::gedcom_date_value(paf::pack_date({1850, 13, 5, Qualifier::kExact})),
+            "1850");
 }
 
 TEST(GedcomPlace, JurisdictionsFillTheLevelsFromTheLargest) {

@@ -7,15 +7,15 @@
 
 #include <functional>
 
+#include "paf/database_builder.h"
 #include "paf_convert_test_support.h"
-#include "tools/paf_builder.h"
 
 namespace {
 
 using namespace paf_convert_test;
 
-paf_builder::Person named(const std::string& given, char sex) {
-  paf_builder::Person p;
+paf::Person named(const std::string& given, char sex) {
+  paf::Person p;
   p.surname = "Kell";
   p.given_names = {given};
   p.sex = sex;
@@ -25,7 +25,7 @@ paf_builder::Person named(const std::string& given, char sex) {
 void set(unsigned char* p, std::uint16_t value) { paf::write_u16(p, value); }
 
 TEST(GedcomExport, WritesHeaderRecordsAndTrailer) {
-  paf_builder::DatabaseBuilder b;
+  paf::DatabaseBuilder b;
   b.person(1, named("Ann", 'F'));
   const auto result = paf_convert::export_gedcom(b.database(), "2 FEB 2003");
   const std::string& g = result.gedcom;
@@ -40,7 +40,7 @@ TEST(GedcomExport, WritesHeaderRecordsAndTrailer) {
 }
 
 TEST(GedcomExport, AllZeroRecordsAreNotExported) {
-  paf_builder::DatabaseBuilder b;
+  paf::DatabaseBuilder b;
   b.person(3, named("Cid", 'M'));  // RINs 1 and 2 stay all zero
   b.marriage_record(2);            // MRIN 1 and 2 all zero
   const auto result = paf_convert::export_gedcom(b.database(), "1 JAN 2000");
@@ -53,7 +53,7 @@ TEST(GedcomExport, AllZeroRecordsAreNotExported) {
 TEST(GedcomExport, DamagedLinksAreReportedAndCut) {
   struct Case {
     std::string name;
-    std::function<void(paf_builder::DatabaseBuilder&)> damage;
+    std::function<void(paf::DatabaseBuilder&)> damage;
     std::vector<std::string> present;
     std::vector<std::string> absent;
     int reports = 1;
@@ -90,7 +90,7 @@ TEST(GedcomExport, DamagedLinksAreReportedAndCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    paf_builder::DatabaseBuilder b;
+    paf::DatabaseBuilder b;
     b.person(1, named("Abel", 'M'));
     b.person(2, named("Bea", 'F'));
     b.person(3, named("Cal", 'M'));

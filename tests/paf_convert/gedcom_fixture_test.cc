@@ -4,17 +4,17 @@
 
 #include <set>
 
+#include "paf/database_builder.h"
 #include "paf_convert_test_support.h"
-#include "tools/paf_builder.h"
 
 namespace {
 
 using namespace paf_convert_test;
 using paf::Event;
-using paf_builder::Qualifier;
+using paf::Qualifier;
 
 paf::PackedDate date(int year, int month, int day, Qualifier q) {
-  return paf_builder::pack_date({year, month, day, q});
+  return paf::pack_date({year, month, day, q});
 }
 
 class InventedFamily : public ::testing::Test {

@@ -104,10 +104,10 @@ TEST(GedcomImport, NamesIntoSurnameAndFourGivenPieces) {
 TEST(GedcomImport, ChristeningElseBaptismIsTheRelEvent) {
   const auto only_baptism = import_text(gedcom("0 @I1@ INDI\n1 BAPM\n2 DATE 1850\n"));
   EXPECT_EQ(only_baptism.database.database().individual(1).date(paf::Event::kRel),
-            paf_builder::pack_date({1850, 0, 0, paf_builder::Qualifier::kExact}));
+            paf::pack_date({1850, 0, 0, paf::Qualifier::kExact}));
   const auto both = import_text(gedcom("0 @I1@ INDI\n1 BAPM\n2 DATE 1850\n1 CHR\n2 DATE 1851\n"));
   EXPECT_EQ(both.database.database().individual(1).date(paf::Event::kRel),
-            paf_builder::pack_date({1851, 0, 0, paf_builder::Qualifier::kExact}));
+            paf::pack_date({1851, 0, 0, paf::Qualifier::kExact}));
   EXPECT_EQ(both.report.count_of("other events and facts"), 1);
 }
 

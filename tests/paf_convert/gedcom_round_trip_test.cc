@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "paf/database_builder.h"
 #include "paf_convert/gedcom_export.h"
 #include "paf_convert_test_support.h"
-#include "tools/paf_builder.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using namespace paf_convert_test;
 
 constexpr const char* kHeaderDate = "1 JAN 2000";
 
-std::string export_of(const paf_builder::DatabaseBuilder& builder) {
+std::string export_of(const paf::DatabaseBuilder& builder) {
   return paf_convert::export_gedcom(builder.database(), kHeaderDate).gedcom;
 }
 
@@ -45,18 +45,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
 // A database built directly, with what the importer never writes itself: given names with
 // several words, levels 1 and 4 only, month-only dates, a person with no name.
 TEST(RoundTrip, ABuiltDatabaseExportsToAGedcomThatReimportsToTheSameGedcom) {
-  paf_builder::DatabaseBuilder b;
-  paf_builder::Person p;
+  paf::DatabaseBuilder b;
+  paf::Person p;
   p.surname = "van Dyke";
   p.given_names = {"Mary Ann", "Louise"};
   p.sex = 'F';
-  p.birth = {{1901, 2, 0, paf_builder::Qualifier::kAbout}, {"Salem", "", "", "USA"}};
-  p.death = {{0, 3, 0, paf_builder::Qualifier::kExact}, {}};
+  p.birth = {{1901, 2, 0, paf::Qualifier::kAbout}, {"Salem", "", "", "USA"}};
+  p.death = {{0, 3, 0, paf::Qualifier::kExact}, {}};
   b.person(1, p);
-  paf_builder::Person nameless;
+  paf::Person nameless;
   nameless.sex = 'M';
   b.person(2, nameless);
-  b.marriage(1, 2, 1, {{1920, 6, 1, paf_builder::Qualifier::kExact}, {"Oregon", "USA"}}, {});
+  b.marriage(1, 2, 1, {{1920, 6, 1, paf::Qualifier::kExact}, {"Oregon", "USA"}}, {});
   const std::string first = export_of(b);
   EXPECT_NE(first.find("1 NAME Mary Ann Louise /van Dyke/\n"), std::string::npos);
   EXPECT_NE(first.find("2 PLAC Salem, , , USA\n"), std::string::npos);

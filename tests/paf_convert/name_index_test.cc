@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "tools/paf_builder.h"
+#include "paf/database_builder.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-paf_builder::DatabaseBuilder sample() {
-  paf_builder::DatabaseBuilder b;
+paf::DatabaseBuilder sample() {
+  paf::DatabaseBuilder b;
   auto person = [&](std::uint16_t rin, const char* surname, const char* given, char sex, int year) {
-    paf_builder::Person p;
+    paf::Person p;
     p.surname = surname;
     p.given_names = {given};
     p.sex = sex;
-    p.birth.date = {year, 0, 0, paf_builder::Qualifier::kExact};
+    p.birth.date = {year, 0, 0, paf::Qualifier::kExact};
     b.person(rin, p);
   };
   person(1, "smith", "John", 'M', 1850);
@@ -36,7 +36,7 @@ paf_builder::DatabaseBuilder sample() {
          "Karl", 'M', 1849);
   person(4, "Smith", "Anna", 'F', 1875);
   person(5, "Brown", "Zed", 'M', 0);
-  b.marriage(1, 1, 2, {{1872, 0, 0, paf_builder::Qualifier::kAbout}, {}}, {4});
+  b.marriage(1, 1, 2, {{1872, 0, 0, paf::Qualifier::kAbout}, {}}, {4});
   b.marriage(2, 3, 0, {}, {});
   b.marriage(3, 5, 4, {}, {});
   return b;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "card_printer/paf_records.h"
+#include "paf/records.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/paf_record_text.h"

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/recording_printer.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
 
 TEST(CopyCommand, CopiesTheFileFoundInAnyCase) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   dir.write("escgen.zeb", std::string("\x1b\x0f\0\xff", 4));
-  RecordingPrinter printer;
+  test_support::RecordingPrinter printer;
   printer.write("before");
-  Screen screen;
+  dos::Screen screen;
   screen.locate(12, 13);
   screen.print("Printer must be turned on for the program to continue.");
   copy_file_to_printer("ESCGEN.ZEB", dir.path(), printer, screen);
@@ -23,9 +24,9 @@ TEST(CopyCommand, CopiesTheFileFoundInAnyCase) {
 }
 
 TEST(CopyCommand, MissingFileGivesTheDosMessages) {
-  platform_test::TempDir dir;
-  RecordingPrinter printer;
-  Screen screen;
+  test_support::TempDir dir;
+  test_support::RecordingPrinter printer;
+  dos::Screen screen;
   copy_file_to_printer("reset.ZEB", dir.path(), printer, screen);
   EXPECT_EQ(printer.bytes(), "");
   EXPECT_EQ(screen.row_text_trimmed(1), "File not found - reset.ZEB");
@@ -34,11 +35,11 @@ TEST(CopyCommand, MissingFileGivesTheDosMessages) {
 }
 
 TEST(CopyCommand, EmptyFileIsCopiedAndADirectoryIsNotFound) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   dir.write("RESET.ZEB", "");
   std::filesystem::create_directories(dir.path() / "ESCGEN.ZEB");
-  RecordingPrinter printer;
-  Screen screen;
+  test_support::RecordingPrinter printer;
+  dos::Screen screen;
   copy_file_to_printer("reset.ZEB", dir.path(), printer, screen);
   copy_file_to_printer("ESCGEN.ZEB", dir.path(), printer, screen);
   EXPECT_EQ(screen.row_text_trimmed(1), "        1 file(s) copied");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -18,7 +18,7 @@ class DosPathTest : public testing::Test {
     dir_.write("exact/SAME.TXT", "2");
     fs::create_directories(dir_.path() / "empty");
   }
-  platform_test::TempDir dir_;
+  test_support::TempDir dir_;
 };
 
 TEST_F(DosPathTest, ResolvesRelativePaths) {

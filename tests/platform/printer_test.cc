@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/error_stop.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -45,7 +45,7 @@ TEST(PrinterDevice, OtherPortsAreAnErrorNamingThePort) {
 }
 
 TEST(Printer, AppendsBytesUnchangedAndBuffers) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   dir.write("LPT1.PRN", "old\n");
   const std::string bytes("\x1b\x0f\0line\r\n\x0c\xff", 11);
   {
@@ -60,7 +60,7 @@ TEST(Printer, AppendsBytesUnchangedAndBuffers) {
 }
 
 TEST(Printer, LargeOutputGoesOutWithoutAFlush) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   auto printer = open_printer({"LPT2", (dir.path() / "out").string()});
   std::string line(100, 'x');
   for (int i = 0; i < 2000; ++i) printer->write(line);
@@ -90,7 +90,7 @@ TEST(Printer, WriteErrorNamesTheDeviceAndReasonOnce) {
 }
 
 TEST(Printer, CommandReceivesTheBytes) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string command = "|cat > '" + (dir.path() / "piped").string() + "'";
   auto printer = open_printer({"LPT1", command});
   printer->write(std::string("a\0b\r\n", 5));

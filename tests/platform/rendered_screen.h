@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "dos/cp437.h"
 
 namespace platform_test {
 
@@ -22,7 +22,7 @@ inline std::string rendered_screen(const std::string& output, int rows = 25, int
     for (int column = 0; column < columns; ++column) {
       VTermScreenCell cell{};
       vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      platform::append_utf8(line, cell.chars[0] ? cell.chars[0] : U' ');
+      dos::append_utf8(line, cell.chars[0] ? cell.chars[0] : U' ');
     }
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";

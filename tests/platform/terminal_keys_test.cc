@@ -35,11 +35,11 @@ TEST(TerminalKeys, PipeBytesBecomeKeysThenNothing) {
   input.close_write();
   TerminalKeys keys(input.read_end());
   EXPECT_FALSE(keys.is_terminal());
-  EXPECT_EQ(keys.next_key(), Key("a"));
-  EXPECT_EQ(keys.next_key(), Key("b"));
-  EXPECT_EQ(keys.next_key(), extended_key(scan::kUp));
-  EXPECT_EQ(keys.next_key(), Key("\r"));
-  EXPECT_EQ(keys.next_key(), Key("\x82"));
+  EXPECT_EQ(keys.next_key(), dos::Key("a"));
+  EXPECT_EQ(keys.next_key(), dos::Key("b"));
+  EXPECT_EQ(keys.next_key(), dos::extended_key(dos::scan::kUp));
+  EXPECT_EQ(keys.next_key(), dos::Key("\r"));
+  EXPECT_EQ(keys.next_key(), dos::Key("\x82"));
   EXPECT_EQ(keys.next_key(), std::nullopt);
   EXPECT_EQ(keys.next_key(), std::nullopt);  // and stays at the end
 }
@@ -49,13 +49,13 @@ TEST(TerminalKeys, LoneEscapeArrivesAfterAShortPause) {
   TerminalKeys keys(input.read_end());
   input.send("\x1b");
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(keys.next_key(), Key("\x1b"));
+  EXPECT_EQ(keys.next_key(), dos::Key("\x1b"));
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(40));
   EXPECT_LT(waited, std::chrono::seconds(2));
   input.send("[A");
-  EXPECT_EQ(keys.next_key(), Key("["));
-  EXPECT_EQ(keys.next_key(), Key("A"));
+  EXPECT_EQ(keys.next_key(), dos::Key("["));
+  EXPECT_EQ(keys.next_key(), dos::Key("A"));
 }
 
 TEST(TerminalKeys, EscapeAtEndOfInputIsTheEscapeKey) {
@@ -63,7 +63,7 @@ TEST(TerminalKeys, EscapeAtEndOfInputIsTheEscapeKey) {
   input.send("\x1b");
   input.close_write();
   TerminalKeys keys(input.read_end());
-  EXPECT_EQ(keys.next_key(), Key("\x1b"));
+  EXPECT_EQ(keys.next_key(), dos::Key("\x1b"));
   EXPECT_EQ(keys.next_key(), std::nullopt);
 }
 
@@ -84,8 +84,8 @@ TEST(TerminalKeys, TerminalGoesRawAndIsRestored) {
     EXPECT_FALSE(raw.c_iflag & ICRNL);
     // Keys arrive one by one, without a line end, and CR stays CR.
     ASSERT_EQ(::write(master, "x\r", 2), 2);
-    EXPECT_EQ(keys.next_key(), Key("x"));
-    EXPECT_EQ(keys.next_key(), Key("\r"));
+    EXPECT_EQ(keys.next_key(), dos::Key("x"));
+    EXPECT_EQ(keys.next_key(), dos::Key("\r"));
   }
   termios after{};
   tcgetattr(slave, &after);

@@ -14,7 +14,7 @@
 #include "platform/error_stop.h"
 #include "platform/printer.h"
 #include "tests/platform/rendered_screen.h"
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -28,7 +28,7 @@ struct ChildRun {
 // Runs `body` under run_terminal_program in a child process whose standard input is `input`
 // (then closed, unless `keep_open`) and whose standard output is read back. `after_start`
 // runs in the parent once the child is started (it may signal it).
-ChildRun run_in_child(const std::function<int(Console&)>& body, const std::string& input,
+ChildRun run_in_child(const std::function<int(dos::Console&)>& body, const std::string& input,
                       const std::function<void(pid_t)>& after_start = {}, bool keep_open = false) {
   int in[2], out[2];
   EXPECT_EQ(pipe(in), 0);
@@ -71,7 +71,7 @@ bool contains(const std::string& text, std::string_view part) {
 
 TEST(TerminalProgram, NormalEndReturnsTheBodysStatusAndResetsAttributes) {
   ChildRun run = run_in_child(
-      [](Console& console) {
+      [](dos::Console& console) {
         console.screen().print("hello");
         return 0;
       },
@@ -84,7 +84,7 @@ TEST(TerminalProgram, NormalEndReturnsTheBodysStatusAndResetsAttributes) {
 TEST(TerminalProgram, ErrorStopShowsTheMessageAndWaitsForAKey) {
   for (std::string input : {"x", ""}) {  // a key, or end of input, ends the wait
     ChildRun run = run_in_child(
-        [](Console& console) -> int {
+        [](dos::Console& console) -> int {
           console.screen().print("working");
           throw ErrorStop("Cannot write ZEB.CFG: Disk full");
         },
@@ -99,7 +99,7 @@ TEST(TerminalProgram, ErrorStopShowsTheMessageAndWaitsForAKey) {
 
 TEST(TerminalProgram, EndOfInputWhileWaitingStopsWithStatus1) {
   ChildRun run = run_in_child(
-      [](Console& console) {
+      [](dos::Console& console) {
         console.wait_key();
         console.wait_key();
         return 0;
@@ -117,7 +117,7 @@ TEST(TerminalProgram, SignalsGiveTheirStatus) {
   };
   for (Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}, Case{SIGHUP, 129}}) {
     ChildRun run = run_in_child(
-        [](Console& console) {
+        [](dos::Console& console) {
           console.wait_key();
           return 0;
         },
@@ -133,7 +133,7 @@ TEST(TerminalProgram, SignalsGiveTheirStatus) {
 
 TEST(TerminalProgram, CheckInterruptStopsALoopThatNeverWaits) {
   ChildRun run = run_in_child(
-      [](Console&) {
+      [](dos::Console&) {
         for (;;) check_interrupt();
         return 0;
       },
@@ -146,10 +146,10 @@ TEST(TerminalProgram, CheckInterruptStopsALoopThatNeverWaits) {
 }
 
 TEST(TerminalProgram, PrinterBytesAreFlushedOnInterrupt) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string path = (dir.path() / "LPT1.PRN").string();
   ChildRun run = run_in_child(
-      [&](Console& console) {
+      [&](dos::Console& console) {
         static std::unique_ptr<PrinterChannel> printer;  // outlives the body, as in the programs
         printer = open_printer({"LPT1", path});
         console.add_before_wait([] { printer->flush(); });
@@ -164,10 +164,10 @@ TEST(TerminalProgram, PrinterBytesAreFlushedOnInterrupt) {
 }
 
 TEST(TerminalProgram, PrinterCommandSurvivesCtrlCAndGetsTheBytes) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string path = (dir.path() / "piped").string();
   ChildRun run = run_in_child(
-      [&](Console& console) {
+      [&](dos::Console& console) {
         // Ctrl-C on a terminal signals the whole foreground process group; here the program
         // plays that group.
         setpgid(0, 0);
@@ -190,10 +190,10 @@ TEST(TerminalProgram, PrinterCommandSurvivesCtrlCAndGetsTheBytes) {
 }
 
 TEST(TerminalProgram, HookFailingAtTheEndIsReportedOnce) {
-  platform_test::TempDir dir;
+  test_support::TempDir dir;
   std::string calls = (dir.path() / "calls").string();
   ChildRun run = run_in_child(
-      [&](Console& console) {
+      [&](dos::Console& console) {
         console.add_before_wait([&] {
           int fd = ::open(calls.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
           EXPECT_EQ(::write(fd, "h", 1), 1);
@@ -216,7 +216,7 @@ TEST(TerminalProgram, CtrlCOnATerminalRestoresItsMode) {
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    _exit(run_terminal_program([](Console& console) {
+    _exit(run_terminal_program([](dos::Console& console) {
       console.wait_key();
       console.wait_key();
       return 0;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/cp437.h"
+#include "dos/cp437.h"
 
 namespace platform {
 namespace {
@@ -19,7 +19,7 @@ namespace {
 // A terminal of the given size that reads back what the Terminal writes to a memory file.
 class TerminalTest : public testing::Test {
  protected:
-  void SetUp() override { open_terminal(kScreenRows, kScreenColumns); }
+  void SetUp() override { open_terminal(dos::kScreenRows, dos::kScreenColumns); }
   void TearDown() override {
     if (vt_) vterm_free(vt_);
     if (fd_ >= 0) close(fd_);
@@ -60,12 +60,12 @@ class TerminalTest : public testing::Test {
     return {pos.row + 1, pos.col + 1};
   }
   // Every cell of the model shows on the terminal as its character in its colours.
-  void expect_shows(const Screen& model) {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& m = model.cell(row, column);
+  void expect_shows(const dos::Screen& model) {
+    for (int row = 1; row <= dos::kScreenRows; ++row) {
+      for (int column = 1; column <= dos::kScreenColumns; ++column) {
+        const dos::Cell& m = model.cell(row, column);
         VTermScreenCell c = cell(row, column);
-        char32_t expected = cp437_to_unicode(m.character);
+        char32_t expected = dos::cp437_to_unicode(m.character);
         if (expected == 0) expected = U' ';
         ASSERT_EQ(c.chars[0], expected) << row << "," << column;
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << row << "," << column;
@@ -75,9 +75,9 @@ class TerminalTest : public testing::Test {
       }
     }
   }
-  static Screen sample_screen() {
-    Screen s;
-    s.set_colors(kYellow, kBlue);
+  static dos::Screen sample_screen() {
+    dos::Screen s;
+    s.set_colors(dos::kYellow, dos::kBlue);
     s.clear();
     s.print("\xC9\xCD\xCD\xBB Genealogy \x01\x03 caf\x82");
     s.locate(25, 75);
@@ -98,7 +98,7 @@ class TerminalTest : public testing::Test {
 };
 
 TEST_F(TerminalTest, FirstDrawShowsEveryCellWithoutScrolling) {
-  Screen model = sample_screen();
+  dos::Screen model = sample_screen();
   terminal_->draw(model);
   std::string out = take_output();
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos);     // the first draw clears
@@ -110,7 +110,7 @@ TEST_F(TerminalTest, FirstDrawShowsEveryCellWithoutScrolling) {
 
 TEST_F(TerminalTest, WiderAndTallerTerminal) {
   open_terminal(30, 100);
-  Screen model = sample_screen();
+  dos::Screen model = sample_screen();
   model.locate(3, 80);
   model.print("x");  // the cursor waits at column 81
   terminal_->draw(model);
@@ -135,11 +135,11 @@ TEST_F(TerminalTest, NonBlockingOutputThatFillsUpLosesNothing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  Screen model;  // box characters everywhere: three bytes a cell, more than the pipe holds
-  for (int row = 1; row <= kScreenRows; ++row) {
+  dos::Screen model;  // box characters everywhere: three bytes a cell, more than the pipe holds
+  for (int row = 1; row <= dos::kScreenRows; ++row) {
     model.set_colors(row % 16, row % 8);
     model.locate(row, 1);
-    model.print(std::string(kScreenColumns, static_cast<char>(0xB0 + row % 48)));
+    model.print(std::string(dos::kScreenColumns, static_cast<char>(0xB0 + row % 48)));
   }
   {
     Terminal terminal(fds[1]);
@@ -153,7 +153,7 @@ TEST_F(TerminalTest, NonBlockingOutputThatFillsUpLosesNothing) {
 }
 
 TEST_F(TerminalTest, LaterDrawsSendOnlyTheChanges) {
-  Screen model = sample_screen();
+  dos::Screen model = sample_screen();
   terminal_->draw(model);
   take_output();
   model.locate(5, 40);
@@ -172,7 +172,7 @@ TEST_F(TerminalTest, LaterDrawsSendOnlyTheChanges) {
 }
 
 TEST_F(TerminalTest, AllSixteenColours) {
-  Screen model;
+  dos::Screen model;
   for (int fg = 0; fg < 16; ++fg) {
     for (int bg = 0; bg < 8; ++bg) {
       model.set_colors(fg, bg);
@@ -183,12 +183,12 @@ TEST_F(TerminalTest, AllSixteenColours) {
   terminal_->draw(model);
   take_output();
   expect_shows(model);
-  EXPECT_EQ(sgr_colours(kYellow, kBlue), "93;44");
+  EXPECT_EQ(sgr_colours(dos::kYellow, dos::kBlue), "93;44");
   EXPECT_EQ(sgr_colours(7, 0), "37;40");
 }
 
 TEST_F(TerminalTest, RingsOncePerNewBeep) {
-  Screen model;
+  dos::Screen model;
   model.beep();
   model.beep();
   terminal_->draw(model);
@@ -200,8 +200,8 @@ TEST_F(TerminalTest, RingsOncePerNewBeep) {
 }
 
 TEST_F(TerminalTest, FinishResetsTheAttributesLast) {
-  Screen model;
-  model.set_colors(kYellow, kBlue);
+  dos::Screen model;
+  model.set_colors(dos::kYellow, dos::kBlue);
   model.clear();
   terminal_->draw(model);
   take_output();
@@ -218,42 +218,42 @@ TEST_F(TerminalTest, FinishResetsTheAttributesLast) {
 TEST_F(TerminalTest, FinishLeavesTheCursorWhereThePromptOverwritesNothing) {
   struct Case {
     const char* name;
-    std::function<void(Screen&)> leave;
+    std::function<void(dos::Screen&)> leave;
     std::pair<int, int> cursor;
   };
   const Case cases[] = {
       {"after the last text",
-       [](Screen& s) {
+       [](dos::Screen& s) {
          s.locate(24, 1);
          s.print("last words");
        },
        {24, 11}},
       {"text below the cursor",
-       [](Screen& s) {
+       [](dos::Screen& s) {
          s.locate(10, 1);
          s.print("menu");
          s.locate(3, 7);
        },
        {11, 1}},
       {"text after the cursor on its row",
-       [](Screen& s) {
+       [](dos::Screen& s) {
          s.locate(4, 1);
          s.print("abc");
          s.locate(4, 2);
        },
        {5, 1}},
-      {"cleared screen", [](Screen& s) { s.clear(); }, {1, 1}},
+      {"cleared screen", [](dos::Screen& s) { s.clear(); }, {1, 1}},
       {"full last row: one line scrolled",
-       [](Screen& s) {
+       [](dos::Screen& s) {
          s.locate(25, 1);
          s.print(std::string(80, 'x'));
        },
        {25, 1}},
   };
   for (const Case& c : cases) {
-    open_terminal(kScreenRows, kScreenColumns);
-    Screen model;
-    model.set_colors(kYellow, kBlue);
+    open_terminal(dos::kScreenRows, dos::kScreenColumns);
+    dos::Screen model;
+    model.set_colors(dos::kYellow, dos::kBlue);
     model.clear();
     c.leave(model);
     terminal_->finish(model);
@@ -263,7 +263,7 @@ TEST_F(TerminalTest, FinishLeavesTheCursorWhereThePromptOverwritesNothing) {
 }
 
 TEST_F(TerminalTest, FinishBelowAFullScreenScrollsOneLine) {
-  Screen model = sample_screen();  // the cursor at 12,13 with text after it
+  dos::Screen model = sample_screen();  // the cursor at 12,13 with text after it
   terminal_->finish(model);
   take_output();
   EXPECT_EQ(cursor(), std::make_pair(25, 1));

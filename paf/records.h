@@ -1,0 +1,154 @@
+#pragma once
+// The three record files of a PAF 2 database and their record layouts: INDIV2.DAT (92-byte
+// individual records), NAME2.DAT (21-byte name records) and MARR2.DAT (28-byte marriage
+// records). Numbers inside records are two-byte little-endian unsigned values; number n
+// selects record n + 1 of its file, and 0 means "none" wherever the reader tests for it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "paf/packed_date.h"
+#include "platform/record_file.h"
+
+namespace paf {
+
+inline constexpr std::size_t kIndividualRecordLength = 92;
+inline constexpr std::size_t kNameRecordLength = 21;
+inline constexpr std::size_t kMarriageRecordLength = 28;
+inline constexpr std::size_t kNameTextLength = 17;
+
+// Four level pointers: level 1 first.
+struct PlaceField {
+  std::array<std::uint16_t, 4> levels{};
+};
+
+inline std::uint16_t read_u16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline void write_u16(unsigned char* p, std::uint16_t value) {
+  p[0] = static_cast<unsigned char>(value & 0xFF);
+  p[1] = static_cast<unsigned char>(value >> 8);
+}
+
+// Offsets of the fields the system reads.
+namespace individual_offset {
+inline constexpr std::size_t kSurname = 0;
+inline constexpr std::size_t kGivenNames = 2;  // four pointers: 2, 4, 6, 8
+inline constexpr std::size_t kSex = 10;
+inline constexpr std::size_t kBirthDate = 11;
+inline constexpr std::size_t kBirthPlace = 15;
+inline constexpr std::size_t kRelDate = 23;
+inline constexpr std::size_t kRelPlace = 27;
+inline constexpr std::size_t kDeathDate = 35;
+inline constexpr std::size_t kDeathPlace = 39;
+inline constexpr std::size_t kBurialDate = 47;
+inline constexpr std::size_t kBurialPlace = 51;
+inline constexpr std::size_t kNextSibling = 74;
+inline constexpr std::size_t kFirstMarriage = 76;
+inline constexpr std::size_t kParentsMarriage = 78;
+}  // namespace individual_offset
+
+namespace marriage_offset {
+inline constexpr std::size_t kHusband = 0;
+inline constexpr std::size_t kWife = 2;
+inline constexpr std::size_t kFirstChild = 4;
+inline constexpr std::size_t kDate = 6;
+inline constexpr std::size_t kPlace = 10;
+inline constexpr std::size_t kHusbandNext = 23;  // odd offsets, as the file has them
+inline constexpr std::size_t kWifeNext = 25;
+}  // namespace marriage_offset
+
+namespace name_offset {
+inline constexpr std::size_t kText = 2;
+}
+
+// Which event of an individual record.
+enum class Event { kBirth, kRel, kDeath, kBurial };
+
+struct IndividualRecord {
+  std::array<unsigned char, kIndividualRecordLength> bytes{};
+
+  std::uint16_t u16(std::size_t offset) const { return read_u16(&bytes[offset]); }
+  std::uint16_t surname() const { return u16(individual_offset::kSurname); }
+  // Given-name pointer i = 0..3.
+  std::uint16_t given_name(int i) const { return u16(individual_offset::kGivenNames + 2 * i); }
+  unsigned char sex() const { return bytes[individual_offset::kSex]; }
+  bool is_male() const { return sex() == 'M'; }
+  PackedDate date(Event event) const;
+  PlaceField place(Event event) const;
+  std::uint16_t next_sibling() const { return u16(individual_offset::kNextSibling); }
+  std::uint16_t first_marriage() const { return u16(individual_offset::kFirstMarriage); }
+  std::uint16_t parents_marriage() const { return u16(individual_offset::kParentsMarriage); }
+};
+
+struct MarriageRecord {
+  std::array<unsigned char, kMarriageRecordLength> bytes{};
+
+  std::uint16_t u16(std::size_t offset) const { return read_u16(&bytes[offset]); }
+  std::uint16_t husband() const { return u16(marriage_offset::kHusband); }
+  std::uint16_t wife() const { return u16(marriage_offset::kWife); }
+  std::uint16_t first_child() const { return u16(marriage_offset::kFirstChild); }
+  PackedDate date() const;
+  PlaceField place() const;
+  std::uint16_t husband_next() const { return u16(marriage_offset::kHusbandNext); }
+  std::uint16_t wife_next() const { return u16(marriage_offset::kWifeNext); }
+};
+
+struct NameRecord {
+  std::array<unsigned char, kNameRecordLength> bytes{};
+
+  // The 17-byte text field.
+  std::array<unsigned char, kNameTextLength> text_field() const;
+};
+
+PlaceField read_place_field(const unsigned char* p);
+PackedDate read_packed_date(const unsigned char* p);
+
+// The open database. Fetches copy the record out, so every caller holds its own copy.
+class Database {
+ public:
+  Database() = default;
+  Database(platform::RecordFile individuals, platform::RecordFile names,
+           platform::RecordFile marriages);
+
+  // Opens data_dir/indiv2.dat, name2.dat and marr2.dat in this order, creating a missing one
+  // empty. The paths are Linux paths already resolved by the caller.
+  static Database open(const std::filesystem::path& individuals, const std::filesystem::path& names,
+                       const std::filesystem::path& marriages);
+
+  // By number: RIN, MRIN or name pointer n reads record n + 1.
+  IndividualRecord individual(std::uint32_t rin) const { return individual_record(rin + 1ull); }
+  MarriageRecord marriage(std::uint32_t mrin) const { return marriage_record(mrin + 1ull); }
+  NameRecord name(std::uint32_t pointer) const { return name_record(pointer + 1ull); }
+  // Only the 17-byte text field of the name record of `pointer`.
+  std::array<unsigned char, kNameTextLength> name_text_field(std::uint32_t pointer) const;
+  // The text of name record `pointer` up to its first NUL, at most `limit` bytes, as stored
+  // (code page 437); empty for pointer 0.
+  std::string stored_text(std::uint16_t pointer, std::size_t limit = kNameTextLength) const;
+
+  // By record number (1-based), for typed values that may lie anywhere.
+  IndividualRecord individual_record(std::uint64_t record_number) const;
+  MarriageRecord marriage_record(std::uint64_t record_number) const;
+  NameRecord name_record(std::uint64_t record_number) const;
+
+  // A number no other database of this run has. The files never change while they are open,
+  // so callers may keep texts made from a database under this number.
+  std::uint64_t identity() const { return identity_; }
+
+  const platform::RecordFile& individual_file() const { return individuals_; }
+  const platform::RecordFile& name_file() const { return names_; }
+  const platform::RecordFile& marriage_file() const { return marriages_; }
+
+ private:
+  platform::RecordFile individuals_;
+  platform::RecordFile names_;
+  platform::RecordFile marriages_;
+  std::uint64_t identity_ = next_identity();
+
+  static std::uint64_t next_identity();
+};
+
+}  // namespace paf

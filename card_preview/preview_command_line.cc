@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "basic/program_info.h"
+
 namespace preview {
 namespace {
 
@@ -117,6 +119,6 @@ std::string preview_usage() {
          "feed and after each card length of lines.\n";
 }
 
-std::string preview_version() { return "zeb-preview (ZEB) " ZEB_VERSION "\n"; }
+std::string preview_version() { return basic::version_text("zeb-preview"); }
 
 }  // namespace preview

@@ -40,7 +40,7 @@ std::string png_file_name(const std::string& prefix, std::size_t number);
 
 std::string preview_usage();
 
-// The line of --version: the program, the package and its release.
+// The text of --version: the program, the package and its release, the licence.
 std::string preview_version();
 
 }  // namespace preview

@@ -210,12 +210,15 @@ TEST_F(PreviewProgram, HelpShowsTheUsage) {
   EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
 }
 
-TEST_F(PreviewProgram, VersionShowsOneLineAndTouchesNoFile) {
+TEST_F(PreviewProgram, VersionShowsTheVersionAndTouchesNoFile) {
   write("LPT1.PRN", preview_test::card_stream(kTwoCards, false));
   for (const std::string arguments : {"--version", "--version --pdf x.pdf LPT1.PRN"}) {
     const Outcome run = preview(arguments);
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("zeb-preview \\(ZEB\\) [0-9][0-9.]*\n")))
+    EXPECT_EQ(
+        run.out.rfind(
+            std::string("zeb-preview (KIN-TOOLS index cards) ") + ZEB_EXPECTED_VERSION + "\n", 0),
+        0u)
         << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(fs::exists(dir_ / "cards.pdf"));

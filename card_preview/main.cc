@@ -2,9 +2,12 @@
 // read in pieces and each card drawn and written as soon as it is complete, so that a printer
 // file of any size takes the memory of a few cards.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -28,25 +31,30 @@ constexpr std::size_t kReadSize = 1 << 16;
 constexpr const char* kWideLinesWarning =
     "lines wider than the card: no condensed-print code at the start of the stream? see escgen";
 
-// Hands the whole of `file` to the interpreter, piece by piece.
-void read_all(std::FILE* file, const std::string& name, preview::EscpInterpreter& interpreter) {
+// Hands everything that `fd` gives to the interpreter, each piece as soon as it arrives (from
+// a pipe, what the writer has sent so far).
+void read_all(int fd, const std::string& name, preview::EscpInterpreter& interpreter) {
   std::vector<char> buffer(kReadSize);
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-    interpreter.feed(std::string_view(buffer.data(), n));
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n == 0) return;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw InputError("cannot read " + name + ": " + std::strerror(errno));
+    }
+    interpreter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
-  if (std::ferror(file)) throw InputError("cannot read " + name + ": " + std::strerror(errno));
 }
 
 void read_input(const std::optional<std::string>& path, preview::EscpInterpreter& interpreter) {
-  if (!path) return read_all(stdin, "standard input", interpreter);
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (!file) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
+  if (!path) return read_all(STDIN_FILENO, "standard input", interpreter);
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
   try {
-    read_all(file, *path, interpreter);
-    std::fclose(file);
+    read_all(fd, *path, interpreter);
+    ::close(fd);
   } catch (...) {
-    std::fclose(file);
+    ::close(fd);
     throw;
   }
 }
@@ -60,7 +68,29 @@ void warn_of_wide_lines(const preview::StreamReport& report) {
             << (report.wide_cards == 1 ? " card" : " cards") << ")\n";
 }
 
+// Ctrl-C, SIGTERM and SIGHUP end the program as usual, but first remove the half-written
+// temporary file beside the PDF (or PNG), which would otherwise stay.
+void end_at_signal(int signal_number) {
+  preview::remove_output_temporaries();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void remove_temporaries_at_signals() {
+  struct sigaction action {};
+  action.sa_handler = end_at_signal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    // A signal ignored by the parent (nohup, a background job) stays ignored.
+    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
 int run(const preview::PreviewCommand& command) {
+  remove_temporaries_at_signals();
   const std::string input_name = command.input_path.value_or("standard input");
   // The PDF file is opened with the first card, so that a stream with none leaves it alone.
   std::optional<preview::OutputFile> pdf_file;

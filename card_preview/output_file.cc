@@ -5,14 +5,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace preview {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+
+// The temporary files being written, so that a signal that ends the program can remove them.
+struct TemporarySlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+TemporarySlot temporary_slots[4];
+
+int claim_slot(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < int(std::size(temporary_slots)); ++i) {
+    TemporarySlot& slot = temporary_slots[i];
+    if (slot.used) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.used = 1;
+    return i;
+  }
+  return -1;
+}
+
+void release_slot(int& index) {
+  if (index >= 0) temporary_slots[index].used = 0;
+  index = -1;
+}
 
 [[noreturn]] void fail_for(const std::string& path, int error) {
   throw OutputError("cannot write " + path + ": " + std::strerror(error));
@@ -47,12 +74,14 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
   if (fd_ < 0) fail_for(path_, errno);
   own_fd_ = true;
+  slot_ = claim_slot(temporary_);
   if (::fchmod(fd_, exists ? (existing.st_mode & 07777) : new_file_mode()) != 0) fail(errno);
 }
 
 OutputFile::~OutputFile() {
   if (own_fd_ && fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  release_slot(slot_);
 }
 
 void OutputFile::fail(int error) {
@@ -60,6 +89,7 @@ void OutputFile::fail(int error) {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  release_slot(slot_);
   fail_for(path_, error);
 }
 
@@ -102,6 +132,13 @@ void OutputFile::commit() {
   if (temporary_.empty()) return;
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
   temporary_.clear();
+  release_slot(slot_);
+}
+
+void remove_output_temporaries() noexcept {
+  for (TemporarySlot& slot : temporary_slots) {
+    if (slot.used) ::unlink(slot.path);
+  }
 }
 
 void write_output_file(const std::string& path, std::string_view bytes) {

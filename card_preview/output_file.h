@@ -39,10 +39,15 @@ class OutputFile {
 
   std::string path_;
   std::string temporary_;  // empty when written directly
+  int slot_ = -1;          // where a signal handler finds the temporary's name
   int fd_ = -1;
   bool own_fd_ = false;  // not standard output
   std::string buffer_;
 };
+
+// Removes the temporary files being written; for a handler of the signals that end the program
+// (it only calls unlink).
+void remove_output_temporaries() noexcept;
 
 // All of a file at once.
 void write_output_file(const std::string& path, std::string_view bytes);

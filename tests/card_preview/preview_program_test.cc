@@ -203,6 +203,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_option", "--dpi 5 LPT1.PRN", 2, "Try 'zeb-preview --help'."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PreviewProgram, ASignalWhileThePdfIsMadeLeavesTheOldFileAndNoTemporary) {
+  write("LPT1.PRN", preview_test::card_stream(kTwoCards, false));
+  write("old.pdf", "old");
+  // The cards come through a pipe that stays open: the PDF is begun, and the program waits
+  // for more bytes when the signal comes.
+  const std::string script = "mkfifo in; (cat LPT1.PRN; exec sleep 60) > in & writer=$!; " +
+                             quoted(ZEB_PREVIEW_BINARY) +
+                             " --pdf old.pdf in & preview=$!; "
+                             "for i in $(seq 400); do ls old.pdf.?* >/dev/null 2>&1 && break; "
+                             "sleep 0.05; done; ls old.pdf.?* > begun; kill -TERM $preview; "
+                             "wait $preview; echo $? > status; kill $writer";
+  shell(script);
+  EXPECT_NE(read_file(dir_ / "begun"), "");
+  EXPECT_EQ(read_file(dir_ / "status"), "143\n");
+  EXPECT_EQ(read_file(dir_ / "old.pdf"), "old");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("old.pdf.", 0), std::string::npos)
+        << entry.path();
+  }
+}
+
 TEST_F(PreviewProgram, HelpShowsTheUsage) {
   const Outcome run = preview("--help");
   EXPECT_EQ(run.status, 0);

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "card_preview/background_commit.h"
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/output_file.h"
@@ -101,13 +103,19 @@ int run(const preview::PreviewCommand& command) {
       pdf_file->write(bytes);
     });
   }
+  // Each PNG image is synced and put in place while the next card is drawn.
+  std::optional<preview::BackgroundCommit> png_files;
+  if (command.png_prefix) png_files.emplace();
   std::size_t cards = 0;
   preview::EscpInterpreter interpreter(command.settings, [&](preview::Page&& page) {
     ++cards;
     if (pdf) pdf->add_page(page);
-    if (command.png_prefix) {
-      preview::write_output_file(preview::png_file_name(*command.png_prefix, cards),
-                                 preview::render_png(page, command.image));
+    if (png_files) {
+      const std::string png = preview::render_png(page, command.image);
+      auto file =
+          std::make_unique<preview::OutputFile>(preview::png_file_name(*command.png_prefix, cards));
+      file->write(png);
+      png_files->commit(std::move(file));
     }
   });
   read_input(command.input_path, interpreter);
@@ -116,6 +124,7 @@ int run(const preview::PreviewCommand& command) {
     std::cerr << "zeb-preview: nothing is printed in " << input_name << "\n";
     return 1;
   }
+  if (png_files) png_files->finish();
   if (pdf) {
     pdf->finish();
     pdf.reset();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -18,26 +19,31 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 
 // The temporary files being written, so that a signal that ends the program can remove them.
+// Files are made on one thread and finished on another: the slots are lock-free atomics, which
+// a signal handler may read.
+enum SlotState : int { kFree, kClaimed, kNamed };
 struct TemporarySlot {
-  volatile std::sig_atomic_t used = 0;
+  std::atomic<int> state{kFree};
   char path[PATH_MAX] = {};
 };
-TemporarySlot temporary_slots[4];
+static_assert(std::atomic<int>::is_always_lock_free);
+TemporarySlot temporary_slots[32];
 
 int claim_slot(const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
   for (int i = 0; i < int(std::size(temporary_slots)); ++i) {
     TemporarySlot& slot = temporary_slots[i];
-    if (slot.used) continue;
+    int expected = kFree;
+    if (!slot.state.compare_exchange_strong(expected, kClaimed)) continue;
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.used = 1;
+    slot.state.store(kNamed);
     return i;
   }
   return -1;
 }
 
 void release_slot(int& index) {
-  if (index >= 0) temporary_slots[index].used = 0;
+  if (index >= 0) temporary_slots[index].state.store(kFree);
   index = -1;
 }
 
@@ -137,7 +143,7 @@ void OutputFile::commit() {
 
 void remove_output_temporaries() noexcept {
   for (TemporarySlot& slot : temporary_slots) {
-    if (slot.used) ::unlink(slot.path);
+    if (slot.state.load() == kNamed) ::unlink(slot.path);
   }
 }
 

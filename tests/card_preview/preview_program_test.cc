@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/card_preview/card_streams.h"
+#include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -159,8 +160,15 @@ struct FailureCase {
   const char* name;
   std::string arguments;
   int status;
-  std::string message;  // expected in the error output, "DIR" standing for the test directory
+  std::string message;  // expected in the error output
 };
+
+// The arguments and message name the full device as FULL: the test's own device node where
+// one can be made.
+std::string with_full_device(std::string text, const std::string& device) {
+  for (size_t at; (at = text.find("FULL")) != std::string::npos;) text.replace(at, 4, device);
+  return text;
+}
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -171,10 +179,13 @@ TEST_P(PreviewProgramFailures, ReportTheProblemAndExitNonZero) {
   write("LPT1.PRN", preview_test::card_stream(kTwoCards, false));
   write("empty.prn", std::string(preview_test::kSetupCodes) + preview_test::kResetCodes);
   write("old.pdf", "old");
-  const Outcome run = preview(GetParam().arguments);
+  const fs::path full = test_support::private_full_device(dir_);
+  const Outcome run = preview(with_full_device(GetParam().arguments, full.string()));
   EXPECT_EQ(run.status, GetParam().status);
-  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(with_full_device(GetParam().message, full.string())), std::string::npos)
+      << run.err;
   EXPECT_EQ(read_file(dir_ / "old.pdf"), "old");
+  EXPECT_TRUE(fs::is_character_file(full));
   // Nothing half-made is left beside it.
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
     EXPECT_EQ(entry.path().filename().string().rfind("old.pdf.", 0), std::string::npos)
@@ -194,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "zeb-preview: cannot write none/x-001.png: No such file or directory"},
         FailureCase{"output_is_a_directory", "--pdf . LPT1.PRN", 1,
                     "zeb-preview: cannot write .: Is a directory"},
-        FailureCase{"device_that_fails", "--pdf /dev/full LPT1.PRN", 1,
-                    "zeb-preview: cannot write /dev/full: No space left on device"},
+        FailureCase{"device_that_fails", "--pdf FULL LPT1.PRN", 1,
+                    "zeb-preview: cannot write FULL: No space left on device"},
         FailureCase{"png_fails_when_the_pdf_is_half_made", "--pdf old.pdf --png none/x LPT1.PRN", 1,
                     "zeb-preview: cannot write none/x-001.png: No such file or directory"},
         FailureCase{"nothing_printed", "--pdf old.pdf empty.prn", 1,

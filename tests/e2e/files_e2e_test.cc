@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/private_device.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/worked_example_family.h"
 
@@ -142,12 +143,14 @@ TEST_F(FilesE2e, ExportWritesIntoAFifoAndADeviceAndReportsAFullOne) {
   EXPECT_NE(got.find("0 TRLR\n"), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(fifo));
 
-  const Outcome full = paf_gedcom({"export", "paf", "/dev/full"});
+  const fs::path full_device = test_support::private_full_device(dir_);
+  const Outcome full = paf_gedcom({"export", "paf", full_device.string()});
   EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.output.find("paf-gedcom: cannot write /dev/full: No space left on device"),
+  EXPECT_NE(full.output.find("paf-gedcom: cannot write " + full_device.string() +
+                             ": No space left on device"),
             std::string::npos)
       << full.output;
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_character_file(full_device));
 
   const fs::path node = dir_ / "null";
   if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {

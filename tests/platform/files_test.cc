@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tests/support/failing_writes.h"
+#include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -149,10 +150,11 @@ TEST_F(Files, AFifoIsWrittenInPlaceAndStaysAFifo) {
 }
 
 TEST_F(Files, AFullDeviceIsAFailureNotASuccess) {
-  const FileError e = error_of([&] { platform::replace_file("/dev/full", "x", {}); });
+  const fs::path full = test_support::private_full_device(dir_.path());
+  const FileError e = error_of([&] { platform::replace_file(full, "x", {}); });
   EXPECT_EQ(e.step(), FileStep::kWrite);
   EXPECT_EQ(e.reason(), "No space left on device");
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_character_file(full));
 }
 
 TEST_F(Files, ADeviceNodeIsWrittenAndNeverReplaced) {

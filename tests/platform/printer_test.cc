@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/error_stop.h"
+#include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
@@ -79,7 +80,9 @@ TEST(Printer, CannotOpenNamesTheDevice) {
 }
 
 TEST(Printer, WriteErrorNamesTheDeviceAndReasonOnce) {
-  auto printer = open_printer({"LPT1", "/dev/full"});
+  test_support::TempDir dir;
+  const std::filesystem::path full = test_support::private_full_device(dir.path());
+  auto printer = open_printer({"LPT1", full.string()});
   printer->write("card");
   std::string message = error_of([&] { printer->flush(); });
   EXPECT_NE(message.find("LPT1"), std::string::npos) << message;
@@ -88,6 +91,7 @@ TEST(Printer, WriteErrorNamesTheDeviceAndReasonOnce) {
   printer->write("more");
   EXPECT_NO_THROW(printer->flush());
   EXPECT_NO_THROW(printer->close());
+  EXPECT_TRUE(std::filesystem::is_character_file(full));
 }
 
 TEST(Printer, CommandReceivesTheBytes) {

@@ -7,7 +7,10 @@
 // order. A record whose layout grows past a bound is laid out again here, while it is printed,
 // so memory stays flat whatever the data holds.
 
+#include <cstddef>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "card_printer/card_environment.h"
 
@@ -20,6 +23,20 @@ class ValueSource {
  public:
   virtual ~ValueSource() = default;
   virtual std::optional<float> next() = 0;
+};
+
+// The values of a list, in the order given.
+class ListValues : public ValueSource {
+ public:
+  explicit ListValues(std::vector<float> values) : values_(std::move(values)) {}
+  std::optional<float> next() override {
+    if (at_ == values_.size()) return std::nullopt;
+    return values_[at_++];
+  }
+
+ private:
+  std::vector<float> values_;
+  std::size_t at_ = 0;
 };
 
 // Prints the card of every value (a value that selects no record prints nothing), checking

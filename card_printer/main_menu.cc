@@ -31,19 +31,6 @@ constexpr SelectionKind kMarriages{"Enter MRIN to print",
                                    "Enter MRINs to print (separate MRINs by spaces)",
                                    "Starting MRIN", "Ending MRIN"};
 
-class ListValues : public ValueSource {
- public:
-  explicit ListValues(std::vector<float> values) : values_(std::move(values)) {}
-  std::optional<float> next() override {
-    if (at_ == values_.size()) return std::nullopt;
-    return values_[at_++];
-  }
-
- private:
-  std::vector<float> values_;
-  std::size_t at_ = 0;
-};
-
 // start, start + 1, ... while not past end, in float arithmetic; a float this large that no
 // longer grows by 1 ends the range.
 class RangeValues : public ValueSource {

@@ -64,21 +64,32 @@ std::string read_input_file(const std::string& path) {
   }
 }
 
-int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> positional;
+// The command line of import and export: the names, and --force anywhere among them.
+struct SourceAndTarget {
+  std::vector<std::string> names;
   bool force = false;
+};
+
+SourceAndTarget source_and_target(const std::vector<std::string>& args) {
+  SourceAndTarget result;
   for (const std::string& a : args) {
     if (a == "--force") {
-      force = true;
+      result.force = true;
     } else if (is_option(a)) {
       throw UsageError("unknown option " + a);
     } else {
-      positional.push_back(a);
+      result.names.push_back(a);
     }
   }
-  if (positional.size() != 2) throw UsageError("import needs a GEDCOM file and a directory");
-  const std::string& file = positional[0];
-  const std::string& dir = positional[1];
+  return result;
+}
+
+int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const SourceAndTarget command = source_and_target(args);
+  if (command.names.size() != 2) throw UsageError("import needs a GEDCOM file and a directory");
+  const bool force = command.force;
+  const std::string& file = command.names[0];
+  const std::string& dir = command.names[1];
 
   const GedcomFile gedcom(read_input_file(file));
   ImportResult result = import_gedcom(gedcom);
@@ -96,21 +107,12 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int export_command(const std::vector<std::string>& args, std::ostream& out) {
-  std::vector<std::string> positional;
-  bool force = false;
-  for (const std::string& a : args) {
-    if (a == "--force") {
-      force = true;
-    } else if (is_option(a)) {
-      throw UsageError("unknown option " + a);
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() != 2)
+  const SourceAndTarget command = source_and_target(args);
+  if (command.names.size() != 2)
     throw UsageError("export needs a database directory and a GEDCOM file");
-  const std::string& dir = positional[0];
-  const std::string& file = positional[1];
+  const bool force = command.force;
+  const std::string& dir = command.names[0];
+  const std::string& file = command.names[1];
   const paf::Database db = read_database(dir);
   const std::string date = today_as_gedcom_date();
   if (file == "-") {

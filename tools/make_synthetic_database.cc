@@ -1,32 +1,16 @@
 // Writes a synthetic full-size PAF 2 database: make_synthetic_database DIR [INDIVIDUALS] [SEED]
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <string>
 
+#include "tools/generator_main.h"
 #include "tools/synthetic_database.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: make_synthetic_database DIR [INDIVIDUALS (<= 65535)] [SEED]\n");
-    return 2;
-  }
-  synthetic::Shape shape;
-  if (argc > 2) shape.individuals = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
-  if (argc > 3) shape.seed = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
-  if (shape.individuals < 1 || shape.individuals > 65535) {
-    std::fprintf(stderr, "make_synthetic_database: INDIVIDUALS must be 1 to 65535\n");
-    return 2;
-  }
-  try {
-    paf::DatabaseBuilder builder;
-    synthetic::Summary s = synthetic::build_synthetic_database(builder, shape);
-    builder.write(argv[1]);
-    std::printf("%u individuals, %u marriages, largest family %u children, at most %u marriages\n",
-                s.individuals, s.marriages, s.largest_family, s.most_marriages);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "make_synthetic_database: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return generator::generator_main<synthetic::Shape>(
+      argc, argv, "make_synthetic_database",
+      [](paf::DatabaseBuilder& builder, const synthetic::Shape& shape) {
+        const synthetic::Summary s = synthetic::build_synthetic_database(builder, shape);
+        return std::to_string(s.individuals) + " individuals, " + std::to_string(s.marriages) +
+               " marriages, largest family " + std::to_string(s.largest_family) +
+               " children, at most " + std::to_string(s.most_marriages) + " marriages\n";
+      });
 }

@@ -72,19 +72,6 @@ class CyclingKeys : public dos::KeySource {
   std::size_t given_ = 0;
 };
 
-class Values : public card_printer::ValueSource {
- public:
-  explicit Values(std::vector<float> values) : values_(std::move(values)) {}
-  std::optional<float> next() override {
-    if (at_ == values_.size()) return std::nullopt;
-    return values_[at_++];
-  }
-
- private:
-  std::vector<float> values_;
-  std::size_t at_ = 0;
-};
-
 // A synthetic database, and a family so large that its cards pass the bound of a layout made
 // ahead (they are laid out again while printed).
 paf::DatabaseBuilder mixed_database() {
@@ -114,7 +101,7 @@ Output print(const paf::Database& db, const card_printer::CardSettings& settings
   test_support::RecordingPrinter printer;
   const card_printer::BoxCharacters box = card_test::replacement_box();
   card_printer::CardEnvironment env{settings, box, db, printer, console};
-  Values selection(values);
+  card_printer::ListValues selection(values);
   card_printer::print_cards_in_order(env, kind, selection, workers);
   std::string screen;
   for (int row = 1; row <= 25; ++row) screen += console.screen().row_text(row) + "\n";

@@ -12,6 +12,7 @@
 
 #include "paf/database_builder.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
 
 namespace e2e {
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 
 class ChangedData : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zeb-changed-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void write_database(const fs::path& name) {
     const paf::DatabaseBuilder builder = worked_example::family();
     fs::create_directory(dir_ / name);
@@ -38,10 +32,7 @@ class ChangedData : public testing::Test {
   void write(const fs::path& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
-  std::string read(const fs::path& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const fs::path& name) const { return temp_.read(name); }
   LaunchOptions options(const std::string& data, const std::string& printer) const {
     LaunchOptions o;
     o.arguments = {"<" + data + ">", "WN"};
@@ -71,7 +62,8 @@ class ChangedData : public testing::Test {
         "the card printed"));
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 // Each file is cut in the middle of a record: Jane's own record (RIN 12 is record 13) and the

@@ -22,6 +22,7 @@
 
 #include "tests/support/private_device.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
 
 namespace e2e {
@@ -29,14 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 struct Outcome {
   int status = -1;     // the exit status, or 128 + signal
@@ -92,13 +87,7 @@ Outcome run(const std::string& program, const std::vector<std::string>& argument
 
 class FilesE2e : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "files-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    worked_example::family().write(dir_ / "paf");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { worked_example::family().write(dir_ / "paf"); }
 
   Outcome paf_gedcom(const std::vector<std::string>& arguments) {
     RunOptions options;
@@ -119,7 +108,8 @@ class FilesE2e : public testing::Test {
     return r.output;
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 // What is at the export's path and is not a regular file is written, never replaced.

@@ -16,6 +16,7 @@
 
 #include "paf/database_builder.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
 
 namespace e2e {
@@ -26,13 +27,6 @@ using std::chrono::milliseconds;
 
 class Terminal : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "terminal-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::unique_ptr<PtySession> start(const char* program, std::vector<std::string> arguments,
                                     int rows = 25, int columns = 80) {
     LaunchOptions options;
@@ -45,10 +39,7 @@ class Terminal : public testing::Test {
     return std::make_unique<PtySession>(program, options);
   }
 
-  std::string read_file(const fs::path& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read_file(const fs::path& name) const { return temp_.read(name); }
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -65,7 +56,8 @@ class Terminal : public testing::Test {
     return s.wait_for_cursor(23, 1);
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
   std::map<std::string, std::string> environment_;
 };
 

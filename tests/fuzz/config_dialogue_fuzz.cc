@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "card_printer/card_settings.h"
 #include "card_printer/config_dialogue.h"
@@ -16,6 +17,7 @@
 #include "card_printer/options.h"
 #include "dos/console.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_keys.h"
 #include "tests/support/scripted_keys.h"
 
 namespace {
@@ -28,16 +30,9 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Each byte is a key; a NUL and the byte after it are one extended key, as the keyboard
-  // delivers them.
+  // Each byte is a key; a NUL and the byte after it are one extended key.
   test_support::ScriptedKeys keys;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      keys.press(dos::extended_key(i + 1 < size ? static_cast<char>(data[++i]) : '\0'));
-    } else {
-      keys.press(dos::Key(1, static_cast<char>(data[i])));
-    }
-  }
+  fuzz::press_keys(keys, std::string_view(reinterpret_cast<const char*>(data), size));
   // The same keys once more, to see the answers the dialogue read from them.
   test_support::ScriptedKeys replayed = keys;
   dos::Console console(keys);

@@ -10,6 +10,7 @@
 #include "escape_codes/escape_answer.h"
 #include "platform/error_stop.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_keys.h"
 #include "tests/support/scripted_keys.h"
 
 namespace {
@@ -74,13 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The rest are keys: a NUL byte and the byte after it make one extended key.
   test_support::ScriptedKeys keys;
   const std::string typed = input.rest();
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] == '\0') {
-      keys.press(dos::extended_key(i + 1 < typed.size() ? typed[++i] : '\0'));
-    } else {
-      keys.press(dos::Key(1, typed[i]));
-    }
-  }
+  fuzz::press_keys(keys, typed);
   dos::Console console(keys);
   try {
     for (;;) {

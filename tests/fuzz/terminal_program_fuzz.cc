@@ -24,6 +24,7 @@
 #include "platform/printer.h"
 #include "platform/record_file.h"
 #include "platform/terminal_program.h"
+#include "tests/fuzz/capped_printer.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/worked_example_family.h"
 
@@ -31,24 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The real printer channel, stopped after a few megabytes.
-class CappedPrinter : public platform::PrinterChannel {
- public:
-  explicit CappedPrinter(std::unique_ptr<platform::PrinterChannel> channel)
-      : channel_(std::move(channel)) {}
-  void write(std::string_view bytes) override {
-    bytes_ += bytes.size();
-    if (bytes_ > kCap) throw std::runtime_error("enough printed");
-    channel_->write(bytes);
-  }
-  void flush() override { channel_->flush(); }
-  void close() override { channel_->close(); }
-
- private:
-  static constexpr std::size_t kCap = 1 << 20;
-  std::size_t bytes_ = 0;
-  std::unique_ptr<platform::PrinterChannel> channel_;
-};
+// The real printer channel is stopped after a megabyte.
+constexpr std::size_t kPrinterCap = 1 << 20;
 
 struct Saved {
   int input = dup(STDIN_FILENO);
@@ -60,9 +45,7 @@ struct Saved {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Saved saved = [] {
-    for (int port = 1; port <= 9; ++port) {
-      setenv(("ZEB_LPT" + std::to_string(port)).c_str(), "/dev/null", 1);
-    }
+    fuzz::send_printer_ports_to("/dev/null");
     fs::create_directory(fuzz::scratch_dir() / "paf");
     return Saved{};
   }();
@@ -97,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         env.current_dir = dir;
         env.open_printer =
             [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
-          printer = std::make_unique<CappedPrinter>(platform::open_printer(device));
+          printer = std::make_unique<fuzz::CappedPrinter>(
+              platform::open_printer(device), kPrinterCap,
+              [] { throw std::runtime_error("enough printed"); });
           return *printer;
         };
         env.open_data = [](const fs::path&, const fs::path&, const fs::path&) {

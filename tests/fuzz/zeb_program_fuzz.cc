@@ -26,7 +26,9 @@
 #include "platform/error_stop.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
+#include "tests/fuzz/capped_printer.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/fuzz_keys.h"
 #include "tests/support/scripted_keys.h"
 
 namespace {
@@ -41,31 +43,13 @@ void write_file(const fs::path& path, const std::string& bytes) {
 
 struct EnoughPrinted {};
 
-// The real printer channel, cut short after a few megabytes.
-class CappedPrinter : public platform::PrinterChannel {
- public:
-  explicit CappedPrinter(std::unique_ptr<platform::PrinterChannel> channel)
-      : channel_(std::move(channel)) {}
-  void write(std::string_view bytes) override {
-    bytes_ += bytes.size();
-    if (bytes_ > kCap) throw EnoughPrinted{};
-    channel_->write(bytes);
-  }
-  void flush() override { channel_->flush(); }
-  void close() override { channel_->close(); }
-
- private:
-  static constexpr std::size_t kCap = 4 << 20;
-  std::size_t bytes_ = 0;
-  std::unique_ptr<platform::PrinterChannel> channel_;
-};
+// The real printer channel is cut short after a few megabytes.
+constexpr std::size_t kPrinterCap = 4 << 20;
 
 // Every printer port goes to /dev/null; the data directory D exists once for all inputs.
 const fs::path& prepared_dir() {
   static const fs::path* const dir = [] {
-    for (int port = 1; port <= 9; ++port) {
-      setenv(("ZEB_LPT" + std::to_string(port)).c_str(), "/dev/null", 1);
-    }
+    fuzz::send_printer_ports_to("/dev/null");
     fs::create_directory(fuzz::scratch_dir() / "D");
     return &fuzz::scratch_dir();
   }();
@@ -90,20 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!option_file.empty()) write_file(dir / "ZEB.CFG", option_file);
 
   test_support::ScriptedKeys keys;
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (typed[i] == '\0') {
-      keys.press(dos::extended_key(i + 1 < typed.size() ? typed[++i] : '\0'));
-    } else {
-      keys.press(dos::Key(1, typed[i]));
-    }
-  }
+  fuzz::press_keys(keys, typed);
   dos::Console console(keys);
-  std::unique_ptr<CappedPrinter> printer;
+  std::unique_ptr<fuzz::CappedPrinter> printer;
   card_printer::ZebEnvironment env;
   env.current_dir = dir;
   env.open_printer =
       [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
-    printer = std::make_unique<CappedPrinter>(platform::open_printer(device));
+    printer = std::make_unique<fuzz::CappedPrinter>(platform::open_printer(device), kPrinterCap,
+                                                    [] { throw EnoughPrinted{}; });
     return *printer;
   };
   env.open_data = [&](const fs::path&, const fs::path&, const fs::path&) {

@@ -1,0 +1,47 @@
+#pragma once
+// The printer of the whole-program fuzz targets: every port goes to one device, and the real
+// printer channel is cut short after a given number of bytes, so a run that prints without end
+// stops.
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/printer.h"
+
+namespace fuzz {
+
+// Sends printer ports 1 to 9 to `device`.
+inline void send_printer_ports_to(const char* device) {
+  for (int port = 1; port <= 9; ++port) {
+    setenv(("ZEB_LPT" + std::to_string(port)).c_str(), device, 1);
+  }
+}
+
+class CappedPrinter : public platform::PrinterChannel {
+ public:
+  // `enough` is called (and must throw) when a write would pass `cap` bytes in all.
+  CappedPrinter(std::unique_ptr<platform::PrinterChannel> channel, std::size_t cap,
+                std::function<void()> enough)
+      : channel_(std::move(channel)), cap_(cap), enough_(std::move(enough)) {}
+  void write(std::string_view bytes) override {
+    bytes_ += bytes.size();
+    if (bytes_ > cap_) enough_();
+    channel_->write(bytes);
+  }
+  void flush() override { channel_->flush(); }
+  void close() override { channel_->close(); }
+
+ private:
+  std::unique_ptr<platform::PrinterChannel> channel_;
+  std::size_t cap_;
+  std::function<void()> enough_;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace fuzz

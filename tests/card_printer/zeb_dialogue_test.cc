@@ -6,6 +6,7 @@
 #include "card_printer/config_dialogue.h"
 #include "card_printer/option_file.h"
 #include "dos/console.h"
+#include "tests/card_printer/settings_of.h"
 #include "tests/card_printer/zeb_test_rig.h"
 #include "tests/support/scripted_keys.h"
 
@@ -211,30 +212,16 @@ struct BuildCase {
   std::string option_string;
 };
 
-card_printer::CardSettings answers(std::string path, char pause, char form_feed, char alternate,
-                                   char port, float length, char autofeed, float count,
-                                   float offset) {
-  card_printer::CardSettings a;
-  a.data_path = std::move(path);
-  a.pause = pause;
-  a.form_feed = form_feed;
-  a.alternate = alternate;
-  a.port = std::string(1, port);
-  a.card_length = length;
-  a.autofeed = autofeed;
-  a.autofeed_count = count;
-  a.left_offset = offset;
-  return a;
-}
-
 TEST(ZebOptionString, NumbersKeepTheLastTwoCharactersOfTheirText) {
   const std::vector<BuildCase> cases = {
-      {answers("C:\\PAF\\DATA", 'Y', 'N', 'N', '1', 32, 'Y', 16, 0),
+      {card_test::settings_of("C:\\PAF\\DATA", 'Y', 'N', 'N', "1", 32, 'Y', 16, 0),
        "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16"},
-      {answers("c:\\paf", 'y', 'n', 'y', '2', 8, 'n', 16, 11), "<C:\\PAF> WYFNGYP2L 8O11AN"},
-      {answers("", 'N', 'Y', 'N', '3', 100, 'y', 5, 99), "<> WNFYGNP3L00O99A 5"},
-      {answers("m\x81ller", 'N', 'N', 'N', '4', 99, 'Y', 0, -1), "<M\x81LLER> WNFNGNP4L99O-1A 0"},
-      {answers("x", 'N', 'N', 'N', '1', 2.5f, 'Y', -12, 0), "<X> WNFNGNP1L.5O 0A12"},
+      {card_test::settings_of("c:\\paf", 'y', 'n', 'y', "2", 8, 'n', 16, 11),
+       "<C:\\PAF> WYFNGYP2L 8O11AN"},
+      {card_test::settings_of("", 'N', 'Y', 'N', "3", 100, 'y', 5, 99), "<> WNFYGNP3L00O99A 5"},
+      {card_test::settings_of("m\x81ller", 'N', 'N', 'N', "4", 99, 'Y', 0, -1),
+       "<M\x81LLER> WNFNGNP4L99O-1A 0"},
+      {card_test::settings_of("x", 'N', 'N', 'N', "1", 2.5f, 'Y', -12, 0), "<X> WNFNGNP1L.5O 0A12"},
   };
   for (const BuildCase& c : cases) {
     EXPECT_EQ(card_printer::build_option_string(c.answers), c.option_string);

@@ -5,10 +5,12 @@
 
 #include "card_printer/options.h"
 #include "platform/error_stop.h"
+#include "tests/card_printer/settings_of.h"
 
 namespace {
 
 using card_printer::CardSettings;
+using card_test::settings_of;
 
 TEST(ZebCommandLine, DropsLeadingBlanksAndCapitalisesOnlyAsciiLetters) {
   EXPECT_EQ(card_printer::normalise_command_line("   <c:\\paf> wn  "), "<C:\\PAF> WN  ");
@@ -56,71 +58,57 @@ struct ParseCase {
   CardSettings expected;
 };
 
-CardSettings with(std::string path, char pause, char form_feed, char alternate, std::string port,
-                  float length, char autofeed, float count, float offset) {
-  CardSettings s;
-  s.data_path = std::move(path);
-  s.pause = pause;
-  s.form_feed = form_feed;
-  s.alternate = alternate;
-  s.port = std::move(port);
-  s.card_length = length;
-  s.autofeed = autofeed;
-  s.autofeed_count = count;
-  s.left_offset = offset;
-  return s;
-}
-
 TEST(ZebParse, OptionStringsGiveTheseSettings) {
   const std::vector<ParseCase> cases = {
-      {"", with("", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"NEW", with("", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<C:\\PAF> FNNEW", with("C:\\PAF", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"", settings_of("", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"NEW", settings_of("", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<C:\\PAF> FNNEW", settings_of("C:\\PAF", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
       {"<C:\\PAF\\DATA> WYFNGNP1L32O 0A16",
-       with("C:\\PAF\\DATA", 'Y', 'N', 'N', "1", 32, 'Y', 16, 0)},
-      {"<X> WYFYGYP2L08O11AN", with("X", 'Y', 'Y', 'Y', "2", 8, 'N', 0, 11)},
+       settings_of("C:\\PAF\\DATA", 'Y', 'N', 'N', "1", 32, 'Y', 16, 0)},
+      {"<X> WYFYGYP2L08O11AN", settings_of("X", 'Y', 'Y', 'Y', "2", 8, 'N', 0, 11)},
       // A command line ending in A, F, G or W followed by the appended "NEW".
-      {"<X> ANEW", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> FYFNEW", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> GNEW", with("X", 'Y', 'N', 'N', "1", 32, 'N', 0, 0)},
-      {"<X> WNEW", with("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> ANEW", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> FYFNEW", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> GNEW", settings_of("X", 'Y', 'N', 'N', "1", 32, 'N', 0, 0)},
+      {"<X> WNEW", settings_of("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
       // The command line's own codes come first; the file's path letters are codes too.
-      {"<D:\\X> WN <C:\\Y> WYFYGNP3L20O 5A10", with("D:\\X", 'N', 'Y', 'N', "3", 20, 'Y', 10, 5)},
-      {"P2<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", with("", 'Y', 'N', 'N', "2", 32, 'Y', 0, 0)},
+      {"<D:\\X> WN <C:\\Y> WYFYGNP3L20O 5A10",
+       settings_of("D:\\X", 'N', 'Y', 'N', "3", 20, 'Y', 10, 5)},
+      {"P2<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", settings_of("", 'Y', 'N', 'N', "2", 32, 'Y', 0, 0)},
       // N wins over Y for the pause and form-feed flags, in either order.
-      {"<X> WYWN", with("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> WNWY", with("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> FNFY", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> FY", with("X", 'Y', 'Y', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> WYWN", settings_of("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> WNWY", settings_of("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> FNFY", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> FY", settings_of("X", 'Y', 'Y', 'Y', "1", 32, 'N', 0, 0)},
       // GY does nothing; only GN selects the line-drawing characters.
-      {"<X> GY", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> GY", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
       // Card length: two characters must follow; the first L counts; 0 becomes 32.
-      {"<X> L5", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> L 5", with("X", 'Y', 'N', 'Y', "1", 5, 'N', 0, 0)},
-      {"<X> L100", with("X", 'Y', 'N', 'Y', "1", 10, 'N', 0, 0)},
-      {"<X> LXY", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> L00", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> L10L20", with("X", 'Y', 'N', 'Y', "1", 10, 'N', 0, 0)},
-      {"<X> L5X", with("X", 'Y', 'N', 'Y', "1", 5, 'N', 0, 0)},
+      {"<X> L5", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> L 5", settings_of("X", 'Y', 'N', 'Y', "1", 5, 'N', 0, 0)},
+      {"<X> L100", settings_of("X", 'Y', 'N', 'Y', "1", 10, 'N', 0, 0)},
+      {"<X> LXY", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> L00", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> L10L20", settings_of("X", 'Y', 'N', 'Y', "1", 10, 'N', 0, 0)},
+      {"<X> L5X", settings_of("X", 'Y', 'N', 'Y', "1", 5, 'N', 0, 0)},
       // Autofeed: A with whatever follows; AN anywhere wins.
-      {"<X> A", with("X", 'Y', 'N', 'Y', "1", 32, 'Y', 0, 0)},
-      {"<X> A5", with("X", 'Y', 'N', 'Y', "1", 32, 'Y', 5, 0)},
-      {"<X> A16", with("X", 'Y', 'N', 'Y', "1", 32, 'Y', 16, 0)},
-      {"<X> A16AN", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> A123", with("X", 'Y', 'N', 'Y', "1", 32, 'Y', 12, 0)},
+      {"<X> A", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 0, 0)},
+      {"<X> A5", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 5, 0)},
+      {"<X> A16", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 16, 0)},
+      {"<X> A16AN", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> A123", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 12, 0)},
       // Printer port: the one character after P; P last gives the default.
-      {"<X> P", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> PX", with("X", 'Y', 'N', 'Y', "X", 32, 'N', 0, 0)},
-      {"<X> P P2", with("X", 'Y', 'N', 'Y', " ", 32, 'N', 0, 0)},
+      {"<X> P", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> PX", settings_of("X", 'Y', 'N', 'Y', "X", 32, 'N', 0, 0)},
+      {"<X> P P2", settings_of("X", 'Y', 'N', 'Y', " ", 32, 'N', 0, 0)},
       // Left offset.
-      {"<X> O", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> O3", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 3)},
-      {"<X> O-1", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, -1)},
-      {"<X> O.5", with("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0.5f)},
+      {"<X> O", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> O3", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 3)},
+      {"<X> O-1", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, -1)},
+      {"<X> O.5", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0.5f)},
       // Codes inside the brackets are part of the path, not codes.
-      {"<WNFYGNP2L10A5O3>", with("WNFYGNP2L10A5O3", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<A>B>WN", with("A", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<>WN", with("", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<WNFYGNP2L10A5O3>", settings_of("WNFYGNP2L10A5O3", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<A>B>WN", settings_of("A", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<>WN", settings_of("", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.option_string);

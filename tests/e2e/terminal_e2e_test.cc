@@ -201,14 +201,7 @@ TEST_F(Terminal, TheLastLineIsEndedAfterCtrlCInAnAnswer) {
 // --- The echo of an answer shows before a slow printer takes the card ------------------------
 
 TEST_F(Terminal, OverflowAnswerShowsWhileASlowPrinterHasNotTakenTheCard) {
-  paf::DatabaseBuilder builder = worked_example::family();
-  std::vector<std::uint16_t> children;
-  for (std::uint16_t rin = 40; rin < 52; ++rin) {
-    builder.person(rin, paf::Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
-    children.push_back(rin);
-  }
-  builder.marriage(8, worked_example::kPeterRin, worked_example::kJaneRin, {}, children);
-  builder.write(dir_ / "paf");
+  worked_example::family_with_many_children().write(dir_ / "paf");
   // The printer takes nothing for a while: the bytes reach spooled.prn only after that.
   environment_["ZEB_LPT1"] = "|sleep 3; cat > spooled.prn";
   auto s = start(ZEB_BINARY, {"<paf>", "WN"});

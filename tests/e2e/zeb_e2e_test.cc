@@ -564,14 +564,7 @@ TEST_F(Zeb, RecordNumberBelowOneIsAskedAgain) {
 }
 
 TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
-  paf::DatabaseBuilder builder = worked_example::family();
-  std::vector<std::uint16_t> children;
-  for (std::uint16_t rin = 40; rin < 52; ++rin) {
-    builder.person(rin, paf::Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
-    children.push_back(rin);
-  }
-  builder.marriage(8, worked_example::kPeterRin, worked_example::kJaneRin, {}, children);
-  builder.write(dir_ / "paf");
+  worked_example::family_with_many_children().write(dir_ / "paf");
   temp_.write("ESCGEN.ZEB", kSetupCodes);
 
   auto s = start({"<paf>", "WN"});

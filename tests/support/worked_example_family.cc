@@ -55,6 +55,17 @@ paf::DatabaseBuilder family() {
   return builder;
 }
 
+paf::DatabaseBuilder family_with_many_children() {
+  paf::DatabaseBuilder builder = family();
+  std::vector<std::uint16_t> children;
+  for (std::uint16_t rin = 40; rin < 52; ++rin) {
+    builder.person(rin, Person{"Brown", {"Child"}, 'F', {}, {}, {}, {}});
+    children.push_back(rin);
+  }
+  builder.marriage(kManyChildrenMrin, kPeterRin, kJaneRin, {}, children);
+  return builder;
+}
+
 std::vector<std::string> individual_card_lines() {
   return {
       padded("DOE, Jane Mary                        F   12  --,-- DOE, John                        "

@@ -26,6 +26,11 @@ inline constexpr std::uint16_t kMarriageMrin = 7;
 // A builder holding the family, so that a test can add to it or damage it before use.
 paf::DatabaseBuilder family();
 
+// The family with a second marriage of Peter and Jane (MRIN 8) and its twelve daughters
+// (RIN 40 to 51): more child lines than the marriage card of MRIN 8 has room for.
+inline constexpr std::uint16_t kManyChildrenMrin = 8;
+paf::DatabaseBuilder family_with_many_children();
+
 // The printed lines (without their CR LF, trailing blanks kept) of the individual card of
 // RIN 12 and of the marriage card of MRIN 7, with left offset 0 and the initial replacement
 // characters, up to the last line of content (the filling blank lines are not included).

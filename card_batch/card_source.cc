@@ -31,7 +31,7 @@ platform::RecordFile record_file(const fs::path& dir, std::string_view name, std
   try {
     return platform::RecordFile::open(path, length);
   } catch (const platform::ErrorStop& stop) {
-    throw BatchError(std::string("cannot read the database: ") + stop.what());
+    throw BatchError("cannot read the database: " + std::string(stop.what()));
   }
 }
 

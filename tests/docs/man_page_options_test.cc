@@ -1,5 +1,5 @@
-// Every long option that zeb-preview, paf-gedcom and zeb-cards accept is described in its manual page,
-// so a new option cannot go undocumented.
+// Every long option that zeb-preview, paf-gedcom and zeb-cards accept is described in its manual
+// page, so a new option cannot go undocumented.
 
 #include <gtest/gtest.h>
 

@@ -41,8 +41,9 @@ test: build build-asan
 demo: build
 	bash tools/demo.sh
 
+# The programs are installed stripped; build/ keeps them with their debug information.
 install: build
-	cmake --install build
+	cmake --install build --strip
 
 bench: build
 	bash tools/bench.sh

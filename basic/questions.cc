@@ -25,6 +25,7 @@ std::string read_line(dos::Console& console, std::size_t max_length) {
     char c = key[0];
     if (c == '\r' || c == '\n') {
       screen.new_line();
+      console.show();  // the answer shows while the program goes on with it
       return line;
     }
     if (c == 8 || c == 127) {
@@ -60,6 +61,7 @@ dos::Key ask_key(dos::Console& console, std::string_view text, std::string_view 
     dos::Key key = console.wait_key();
     if (key.size() == 1 && accepted.find(key[0]) != std::string_view::npos) {
       console.screen().print(key);
+      console.show();  // the answer shows while the program goes on with it
       return key;
     }
   }

@@ -18,11 +18,13 @@ inline constexpr std::string_view kRedoFromStart = "Redo from start";
 // Reads an edited line at the cursor: typed characters are echoed, Backspace (8 or 127)
 // removes the last one, a key that would make the line longer than `max_length` is refused
 // with a beep, extended keys are ignored, Enter (CR or LF) ends the line and moves the cursor
-// to the start of the next row. Returns the line without its line end.
+// to the start of the next row, and the screen is shown (Console::show) before the program
+// goes on with the answer. Returns the line without its line end.
 std::string read_line(dos::Console& console, std::size_t max_length = kMaxLineLength);
 
 // Prints `text` without a line end, then waits for a one-character key that is in `accepted`
-// (every other key is dropped), echoes it and returns it. No line end is printed after it.
+// (every other key is dropped), echoes it, shows the screen (Console::show) and returns it. No
+// line end is printed after it.
 dos::Key ask_key(dos::Console& console, std::string_view text, std::string_view accepted);
 
 // Waits for any key at all, without echo.

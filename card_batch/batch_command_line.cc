@@ -1,10 +1,7 @@
 #include "card_batch/batch_command_line.h"
 
+#include "basic/program_info.h"
 #include "card_batch/batch_error.h"
-
-#ifndef ZEB_VERSION
-#define ZEB_VERSION "unknown"
-#endif
 
 namespace card_batch {
 
@@ -129,6 +126,6 @@ std::string batch_usage() {
          "RESET.ZEB is made with the Epson codes for condensed print at 8 lines per inch.\n";
 }
 
-std::string batch_version() { return std::string("zeb-cards ") + ZEB_VERSION + "\n"; }
+std::string batch_version() { return basic::version_text("zeb-cards"); }
 
 }  // namespace card_batch

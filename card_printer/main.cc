@@ -1,14 +1,67 @@
 // zeb: the card printer on the terminal.
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "basic/program_info.h"
 #include "card_printer/zeb_program.h"
 #include "platform/printer.h"
+#include "platform/printer_after_screen.h"
 #include "platform/terminal_program.h"
 
+namespace {
+
+std::string usage() {
+  return "Usage: zeb [\"<PATH> [W{Y/N}] [F{Y/N}] [G{Y/N}] [P{1/2}] [L##] [{AN/A##}] [O##]\"]\n"
+         "       zeb NEW\n"
+         "       zeb ?\n"
+         "Prints genealogy index cards from the data files of a PAF 2 database (INDIV2.DAT,\n"
+         "NAME2.DAT, MARR2.DAT in PATH) on printer port LPT1: the file LPT1.PRN in the\n"
+         "current directory, or the file, device or |command that ZEB_LPT1 names.\n"
+         "\n"
+         "  <PATH>     the directory of the PAF data files, in angle brackets; quote it\n"
+         "  WY, WN     pause before each card, or not\n"
+         "  FY, FN     end each card with a form feed, or with empty lines\n"
+         "  GN, GY     line-drawing characters for frames, or the replacement characters\n"
+         "  P1..P9     the printer port\n"
+         "  L##        card length in lines (32 for 4x6 inch cards at 8 lines per inch)\n"
+         "  AN, A##    load each card by hand, or ## empty lines to feed the next card\n"
+         "  O##        blanks in front of every printed line\n"
+         "  NEW        the configuration dialogue, which writes ZEB.CFG\n"
+         "  ?          the help screen of the options\n"
+         "  --help     show this text;  --version  show the version\n"
+         "\n"
+         "Options not given come from ZEB.CFG in the current directory. The printer codes\n"
+         "sent at the start (ESCGEN.ZEB) and at the end (RESET.ZEB) are written by escgen;\n"
+         "for an Epson printer answer 27 15 27 48 and 27 64, or the cards are cut off at\n"
+         "the right edge. The manual: " +
+         std::string(basic::installed_manual_path()) + " and man zeb.\n";
+}
+
+// --help and --version as the first argument answer on standard output and end; nothing
+// else is opened. Returns whether it was one of them.
+bool answered_info_option(int argc, char** argv) {
+  if (argc < 2) return false;
+  const std::string_view first = argv[1];
+  std::string text;
+  if (first == "--help") {
+    text = usage();
+  } else if (first == "--version") {
+    text = basic::version_text("zeb");
+  } else {
+    return false;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (answered_info_option(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   // DOS hands the program one command line: the arguments joined by single blanks.
   std::string command_line;
   for (int i = 1; i < argc; ++i) {
@@ -18,15 +71,17 @@ int main(int argc, char** argv) {
 
   // Declared out here so the printer outlives the console's last before-wait flush.
   std::unique_ptr<platform::PrinterChannel> printer;
-  return platform::run_terminal_program([&](dos::Console& console) {
+  return platform::run_terminal_program("zeb", [&](dos::Console& console) {
     console.add_before_wait([&printer] {
       if (printer) printer->flush();
     });
     card_printer::ZebEnvironment env;
     env.current_dir = std::filesystem::current_path();
     env.open_printer =
-        [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
-      printer = platform::open_printer(device);
+        [&printer, &console](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
+      // The screen is drawn before any write that may block on a slow printer.
+      printer = std::make_unique<platform::PrinterAfterScreen>(platform::open_printer(device),
+                                                               [&console] { console.show(); });
       return *printer;
     };
     int status = card_printer::run_zeb(command_line, console, env);

@@ -46,6 +46,9 @@ void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
   screen.locate(12, 13);
   screen.print("Printer must be turned on for the program to continue.");
   platform::copy_file_to_printer("ESCGEN.ZEB", current_dir, printer, screen);
+  // The codes go out now, with the message on the screen: a printer that is switched off
+  // keeps the program here, saying why.
+  printer.flush();
   screen.clear();
 }
 

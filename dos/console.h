@@ -60,9 +60,16 @@ class Console {
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
 
-  // Runs before every wait for a key: the terminal draws the screen, the printer flushes.
+  // Shows the screen (the terminal draws it); runs first in every wait and in show().
+  void add_display(std::function<void()> hook) { display_.push_back(std::move(hook)); }
+  // Runs before every wait for a key, after the display: the printer flushes.
   void add_before_wait(std::function<void()> hook) { before_wait_.push_back(std::move(hook)); }
+  // Brings the shown screen up to date now.
+  void show() {
+    for (auto& hook : display_) hook();
+  }
   void run_before_wait() {
+    show();
     for (auto& hook : before_wait_) hook();
   }
   // Runs every hook even when some fail, and returns what they threw, in order. Used on the
@@ -70,7 +77,11 @@ class Console {
   // draw) from running.
   std::vector<std::exception_ptr> run_each_before_wait() {
     std::vector<std::exception_ptr> failures;
-    for (auto& hook : before_wait_) {
+    std::vector<std::function<void()>*> hooks;
+    for (auto& hook : display_) hooks.push_back(&hook);
+    for (auto& hook : before_wait_) hooks.push_back(&hook);
+    for (auto* hook_pointer : hooks) {
+      auto& hook = *hook_pointer;
       try {
         hook();
       } catch (...) {
@@ -91,6 +102,7 @@ class Console {
  private:
   KeySource& keys_;
   Screen screen_;
+  std::vector<std::function<void()>> display_;
   std::vector<std::function<void()>> before_wait_;
 };
 

@@ -14,6 +14,7 @@ void Screen::set_colors(int foreground, int background) {
 void Screen::clear() {
   Cell blank{' ', static_cast<unsigned char>(foreground_), static_cast<unsigned char>(background_)};
   for (auto& row : cells_) row.fill(blank);
+  touch_all_rows();
   row_ = 1;
   column_ = 1;
   ++version_;
@@ -29,6 +30,7 @@ void Screen::scroll_up() {
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
   Cell blank{' ', static_cast<unsigned char>(foreground_), static_cast<unsigned char>(background_)};
   cells_.back().fill(blank);
+  touch_all_rows();
 }
 
 void Screen::new_line() {
@@ -45,6 +47,7 @@ void Screen::put(unsigned char c) {
   if (column_ > kScreenColumns) new_line();
   cells_[row_ - 1][column_ - 1] =
       Cell{c, static_cast<unsigned char>(foreground_), static_cast<unsigned char>(background_)};
+  touch_row(row_);
   ++column_;
 }
 

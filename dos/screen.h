@@ -64,12 +64,19 @@ class Screen {
   std::string row_text_trimmed(int row) const;
   // Bells sounded so far.
   int beeps() const { return beeps_; }
-  // Increases with every change; lets the terminal skip redraws.
+  // Increases with every operation that may change what the screen shows (cells, cursor,
+  // bells); a drawer that remembers the version it drew has nothing to do while it is the same.
   std::uint64_t version() const { return version_; }
+  // The version of the last operation that changed a cell of the row (1..25): rows whose
+  // version is not above the one last drawn need no comparing.
+  std::uint64_t row_version(int row) const { return row_versions_[row - 1]; }
 
  private:
   void scroll_up();
   void put(unsigned char c);
+  // Marks the row as changed by the operation under way (the one that ends with ++version_).
+  void touch_row(int row) { row_versions_[row - 1] = version_ + 1; }
+  void touch_all_rows() { row_versions_.fill(version_ + 1); }
 
   std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
   int row_ = 1;
@@ -78,6 +85,7 @@ class Screen {
   int background_ = 0;
   int beeps_ = 0;
   std::uint64_t version_ = 0;
+  std::array<std::uint64_t, kScreenRows> row_versions_{};
 };
 
 }  // namespace dos

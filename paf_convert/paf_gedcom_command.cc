@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "basic/program_info.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/database_files.h"
 #include "paf_convert/gedcom_export.h"
@@ -18,9 +19,37 @@ namespace paf_convert {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: paf-gedcom import FILE.ged DIR [--force]\n"
+    "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
     "       paf-gedcom export DIR FILE.ged\n"
     "       paf-gedcom index DIR [--sort name|rin]\n";
+
+constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
+
+std::string help_text() {
+  return std::string(kUsage) +
+         "Converts between a PAF 2 database (the files INDIV2.DAT, NAME2.DAT and MARR2.DAT\n"
+         "of a directory, that zeb prints cards from) and GEDCOM, and lists its records.\n"
+         "\n"
+         "  import FILE.ged DIR   write the individuals and families of a GEDCOM 5.5 or\n"
+         "                        5.5.1 file as a PAF 2 database in DIR, and report what\n"
+         "                        could not be carried\n"
+         "    --force             replace the database files of a DIR that is not empty\n"
+         "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
+         "                        (FILE.ged \"-\": standard output)\n"
+         "  index DIR             list every RIN and MRIN with its names and date: the\n"
+         "                        numbers to type at zeb's menu\n"
+         "    --sort name|rin     sorted by name (the default) or by number\n"
+         "  --help                show this text\n"
+         "  --version             show the version\n"
+         "\n"
+         "Exit status: 0 success, 1 the conversion failed, 2 a wrong command line.\n"
+         "The manual: " +
+         std::string(basic::installed_manual_path()) + " and man paf-gedcom.\n";
+}
+
+// An argument that starts with - (other than "-" alone) is an option, known or not: never a
+// file or directory name.
+bool is_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -44,7 +73,7 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   for (const std::string& a : args) {
     if (a == "--force") {
       force = true;
-    } else if (a.rfind("--", 0) == 0) {
+    } else if (is_option(a)) {
       throw UsageError("unknown option " + a);
     } else {
       positional.push_back(a);
@@ -69,6 +98,9 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int export_command(const std::vector<std::string>& args, std::ostream& out) {
+  for (const std::string& a : args) {
+    if (is_option(a)) throw UsageError("unknown option " + a);
+  }
   if (args.size() != 2) throw UsageError("export needs a database directory and a GEDCOM file");
   const paf::Database db = read_database(args[0]);
   const ExportResult result = export_gedcom(db, today_as_gedcom_date());
@@ -97,7 +129,7 @@ int index_command(const std::vector<std::string>& args, std::ostream& out) {
       sort = args[++i];
     } else if (a.rfind("--sort=", 0) == 0) {
       sort = a.substr(7);
-    } else if (a.rfind("--", 0) == 0) {
+    } else if (is_option(a)) {
       throw UsageError("unknown option " + a);
     } else if (dir.empty()) {
       dir = a;
@@ -125,17 +157,26 @@ int index_command(const std::vector<std::string>& args, std::ostream& out) {
 int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
   try {
-    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
-      (arguments.empty() ? err : out) << kUsage;
-      return arguments.empty() ? 2 : 0;
+    if (arguments.empty()) {
+      err << kUsage << kTryHelp;
+      return 2;
     }
+    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+      out << help_text();
+      return 0;
+    }
+    if (arguments[0] == "--version") {
+      out << basic::version_text("paf-gedcom");
+      return 0;
+    }
+    if (is_option(arguments[0])) throw UsageError("unknown option " + arguments[0]);
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (arguments[0] == "import") return import_command(rest, out, err);
     if (arguments[0] == "export") return export_command(rest, out);
     if (arguments[0] == "index") return index_command(rest, out);
     throw UsageError("unknown command " + arguments[0]);
   } catch (const UsageError& e) {
-    err << "paf-gedcom: " << e.what() << '\n' << kUsage;
+    err << "paf-gedcom: " << e.what() << '\n' << kTryHelp;
     return 2;
   } catch (const ConversionError& e) {
     err << "paf-gedcom: " << e.what() << '\n';

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "dos/cp437.h"
+#include "platform/terminal_size.h"
 
 namespace platform {
 namespace {
@@ -33,7 +34,8 @@ std::string sgr_colours(int foreground, int background) {
   return std::to_string(fg) + ";" + std::to_string(bg);
 }
 
-Terminal::Terminal(int fd) : fd_(fd) {}
+Terminal::Terminal(int fd, std::string program_name)
+    : fd_(fd), program_name_(std::move(program_name)), is_terminal_(isatty(fd) == 1) {}
 
 void Terminal::send(const std::string& bytes) {
   std::size_t done = 0;
@@ -54,10 +56,61 @@ void Terminal::send(const std::string& bytes) {
   }
 }
 
+std::string Terminal::size_notice(const std::string& program_name, int rows, int columns) {
+  const std::string needed =
+      std::to_string(dos::kScreenColumns) + "x" + std::to_string(dos::kScreenRows);
+  // Short lines, so that even a narrow terminal shows them whole.
+  return program_name + " needs a terminal of " + needed + " or larger (columns x rows).\r\n" +
+         "This one is " + std::to_string(columns) + "x" + std::to_string(rows) + ".\r\n" +
+         "Resize the window to at least " + needed + ", or press Ctrl-C\r\n" +
+         "and run: printf '\\033[8;" + std::to_string(dos::kScreenRows) + ";" +
+         std::to_string(dos::kScreenColumns) + "t'  then start " + program_name + " again.\r\n" +
+         program_name + " goes on as soon as the terminal is large enough.";
+}
+
+bool Terminal::too_small() const {
+  return rows_ != 0 && (rows_ < dos::kScreenRows || columns_ < dos::kScreenColumns);
+}
+
+bool Terminal::make_room(bool may_wait) {
+  if (!is_terminal_) return true;
+  auto learn_size = [this] {
+    std::optional<TerminalSize> size = terminal_size(fd_);
+    rows_ = size ? size->rows : 0;
+    columns_ = size ? size->columns : 0;
+    size_known_ = true;
+  };
+  auto show_notice = [this] {
+    send("\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h" + size_notice(program_name_, rows_, columns_));
+    notice_shown_ = true;
+    drawn_once_ = false;  // whatever shows once there is room, it is not the screen
+  };
+  const bool resized = take_resize();
+  if (resized || !size_known_) learn_size();
+  if (resized) drawn_once_ = false;  // every resize draws the whole screen again
+  if (!too_small()) {
+    notice_shown_ = false;
+    return true;
+  }
+  if (!notice_shown_ || resized) show_notice();
+  if (!may_wait) return false;
+  for (;;) {
+    if (!wait_for_resize()) return true;  // resizes cannot be noticed: draw what fits
+    take_resize();
+    learn_size();
+    if (!too_small()) {
+      notice_shown_ = false;
+      return true;
+    }
+    show_notice();
+  }
+}
+
 void Terminal::draw(const dos::Screen& screen) {
+  if (!make_room(waits_for_size_)) return;
+  const bool everything = !drawn_once_;
+  if (!everything && screen.version() == drawn_version_) return;  // nothing changed
   std::string out;
-  out += "\x1b[?25l\x1b[?7l";  // hide the cursor and stop line wrapping while drawing
-  bool everything = !drawn_once_;
   if (everything) out += "\x1b[0m\x1b[H\x1b[2J";
   int cursor_row = 0, cursor_column = 0;  // where the terminal cursor is; 0 = not known
   int fg = -1, bg = -1;                   // colours in effect; -1 = not known
@@ -77,6 +130,8 @@ void Terminal::draw(const dos::Screen& screen) {
     cursor_column = column < dos::kScreenColumns ? column + 1 : 0;
   };
   for (int row = 1; row <= dos::kScreenRows; ++row) {
+    // A row that no operation touched since the last draw shows as it did.
+    if (!everything && screen.row_version(row) <= drawn_version_) continue;
     for (int column = 1; column <= dos::kScreenColumns; ++column) {
       if (!everything && screen.cell(row, column) == shown_[row - 1][column - 1]) continue;
       if (row == cursor_row && cursor_column != 0 && column > cursor_column &&
@@ -90,17 +145,34 @@ void Terminal::draw(const dos::Screen& screen) {
     }
   }
   for (; beeps_rung_ < screen.beeps(); ++beeps_rung_) out += '\a';
-  append_cursor_position(out, screen.row(), std::min(screen.column(), dos::kScreenColumns));
-  out += "\x1b[?7h\x1b[?25h";
+  drawn_version_ = screen.version();
   drawn_once_ = true;
+  const int row = screen.row();
+  const int column = std::min(screen.column(), dos::kScreenColumns);
+  if (out.empty() && row == cursor_row_ && column == cursor_column_) return;  // nothing to show
+  // The cursor is hidden and line wrapping off while the cells go out.
+  out.insert(0, "\x1b[?25l\x1b[?7l");
+  append_cursor_position(out, row, column);
+  out += "\x1b[?7h\x1b[?25h";
+  cursor_row_ = row;
+  cursor_column_ = column;
   send(out);
 }
 
 void Terminal::finish(const dos::Screen& screen) {
+  if (!make_room(false)) {
+    // Nothing of the screen fits: the notice goes, the shell gets a clean terminal.
+    send("\x1b[0m\x1b[H\x1b[2J");
+    return;
+  }
+  const bool waits = waits_for_size_;
+  waits_for_size_ = false;
   draw(screen);
-  // The shell's prompt comes where the cursor is left. That is the model's cursor when
+  waits_for_size_ = waits;
+  // The shell's prompt comes where the cursor is left. That is after the model's cursor when
   // nothing follows it on the screen (the usual end: the cursor after the last text), else
-  // the start of the row below the last one holding a character.
+  // the start of the row below the last one holding a character. A line the cursor is in
+  // the middle of is ended, so that the prompt starts on a line of its own.
   int last_used = 0;               // the last row holding a character
   bool text_after_cursor = false;  // a character at or after the cursor
   for (int row = 1; row <= dos::kScreenRows; ++row) {
@@ -114,19 +186,20 @@ void Terminal::finish(const dos::Screen& screen) {
   }
   int row = screen.row();
   int column = screen.column();
+  bool end_line = false;
   if (text_after_cursor) {
     row = last_used + 1;
     column = 1;
-  } else if (column > dos::kScreenColumns) {
-    row += 1;  // the deferred wrap at the end of a full row
-    column = 1;
+  } else if (column != 1) {
+    end_line = true;  // includes the deferred wrap at the end of a full row
   }
   std::string out = "\x1b[0m";
   if (row <= dos::kScreenRows) {
-    append_cursor_position(out, row, column);
+    append_cursor_position(out, row, std::min(column, dos::kScreenColumns));
+    if (end_line) out += "\r\n";  // on row 25 this scrolls one line, keeping all of the screen
   } else {
     append_cursor_position(out, dos::kScreenRows, 1);
-    out += "\r\n";  // on a 25-row terminal this scrolls one line, keeping all of the screen
+    out += "\r\n";
   }
   send(out);
 }

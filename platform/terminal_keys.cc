@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/terminal_program.h"
+#include "platform/terminal_size.h"
 
 namespace platform {
 
@@ -39,25 +40,38 @@ void TerminalKeys::restore() {
 }
 
 bool TerminalKeys::wait_readable(int timeout_ms) {
-  // The signals are blocked while the flag is checked and unblocked only inside ppoll, so a
+  // The signals are blocked while the flags are checked and unblocked only inside ppoll, so a
   // signal that arrives just before the wait still ends it.
   sigset_t blocked, previous;
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGINT);
   sigaddset(&blocked, SIGTERM);
   sigaddset(&blocked, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  if (interrupt_requested()) {
+  sigaddset(&blocked, SIGWINCH);
+  for (;;) {
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    if (interrupt_requested()) {
+      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+      check_interrupt();
+    }
+    if (on_resize_ && resize_pending()) {
+      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+      on_resize_();  // takes the resize
+      continue;
+    }
+    sigset_t during = previous;
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigdelset(&during, s);
+    pollfd pfd{fd_, POLLIN, 0};
+    timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    int n = ppoll(&pfd, 1, timeout_ms < 0 ? nullptr : &timeout, &during);
+    int err = errno;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    check_interrupt();
+    if (n < 0 && err == EINTR) {
+      check_interrupt();
+      continue;  // a resize (handled above) or another signal: wait on
+    }
+    return n != 0;  // readable, hung up, or an error the read will report
   }
-  pollfd pfd{fd_, POLLIN, 0};
-  timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-  int n = ppoll(&pfd, 1, timeout_ms < 0 ? nullptr : &timeout, &previous);
-  int err = errno;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  if (n < 0 && err == EINTR) check_interrupt();
-  return n != 0;  // readable, hung up, or an error the read will report
 }
 
 std::optional<dos::Key> TerminalKeys::next_key() {

@@ -3,12 +3,14 @@
 // line editing, CR not turned into LF; Ctrl-C still raises SIGINT), a pipe or file is read
 // as it is. Reads block in poll/read without spinning; a lone ESC is told from an escape
 // sequence by a short pause. A signal (SIGINT, SIGTERM, SIGHUP) ends the wait with
-// Interrupted.
+// Interrupted; a resize of the terminal (SIGWINCH) runs the resize handler and the wait goes
+// on.
 
 #include <termios.h>
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "dos/console.h"
@@ -26,6 +28,9 @@ class TerminalKeys : public dos::KeySource {
   // The next key; nothing at end of input (or when the descriptor can no longer be read).
   // Throws Interrupted when a signal arrives while it waits.
   std::optional<dos::Key> next_key() override;
+
+  // Runs while a key is awaited whenever the terminal was resized (the screen is drawn anew).
+  void set_resize_handler(std::function<void()> handler) { on_resize_ = std::move(handler); }
 
   // Puts the terminal back in the mode it had; safe to call more than once.
   void restore();
@@ -45,6 +50,7 @@ class TerminalKeys : public dos::KeySource {
   dos::KeyDecoder decoder_;
   std::deque<dos::Key> ready_;
   bool at_end_ = false;
+  std::function<void()> on_resize_;
 };
 
 }  // namespace platform

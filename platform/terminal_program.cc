@@ -11,6 +11,7 @@
 #include "platform/error_stop.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_size.h"
 
 namespace platform {
 namespace {
@@ -76,12 +77,15 @@ void check_interrupt() {
   if (g_signal != 0) throw Interrupted(g_signal);
 }
 
-int run_terminal_program(const std::function<int(dos::Console&)>& body) {
+int run_terminal_program(std::string_view program_name,
+                         const std::function<int(dos::Console&)>& body) {
   SignalHandlers handlers;
+  ResizeWatch resizes;
   TerminalKeys keys(STDIN_FILENO);
-  Terminal terminal(STDOUT_FILENO);
+  Terminal terminal(STDOUT_FILENO, std::string(program_name));
   dos::Console console(keys);
-  console.add_before_wait([&] { terminal.draw(console.screen()); });
+  console.add_display([&] { terminal.draw(console.screen()); });
+  keys.set_resize_handler([&] { terminal.draw(console.screen()); });
   dos::Screen& screen = console.screen();
 
   int status = 0;
@@ -102,7 +106,9 @@ int run_terminal_program(const std::function<int(dos::Console&)>& body) {
 
   // From here on the program is on its way out. A signal that stopped it has done its job;
   // the flag is cleared so the last printer flush can run, and a further signal stops that.
+  // After a signal nothing waits for a larger terminal.
   g_signal = 0;
+  if (stop_signal != 0) terminal.stop_waiting_for_size();
   if (stop_message) {
     status = 1;
     print_on_own_line(screen, *stop_message);
@@ -120,6 +126,7 @@ int run_terminal_program(const std::function<int(dos::Console&)>& body) {
       std::rethrow_exception(failure);
     } catch (const Interrupted& interrupted) {
       if (stop_signal == 0) stop_signal = interrupted.signal;
+      terminal.stop_waiting_for_size();
     } catch (const std::exception& error) {
       print_on_own_line(screen, error.what());
       hook_failed = true;
@@ -133,8 +140,8 @@ int run_terminal_program(const std::function<int(dos::Console&)>& body) {
   bool wait_for_key = (stop_message || hook_failed) && stop_signal == 0 && !input_ended;
   if (wait_for_key) {
     screen.print(kHitAnyKey);
-    terminal.draw(screen);
     try {
+      terminal.draw(screen);
       keys.next_key();  // end of input also ends the wait
     } catch (const Interrupted& interrupted) {
       stop_signal = interrupted.signal;

@@ -8,15 +8,20 @@
 // - EndOfInput while waiting: a clear message, status 1;
 // - SIGINT (Ctrl-C): status 130; SIGTERM / SIGHUP: status 128 + signal number.
 // In every case the before-wait hooks (printer flush) run once more, the terminal attributes
-// are reset and the tty mode restored.
+// are reset, the last line ended and the tty mode restored. Every resize of the terminal
+// draws the screen anew, also while a key is awaited.
 
 #include <functional>
+#include <stdexcept>
+#include <string_view>
 
 #include "dos/console.h"
 
 namespace platform {
 
-int run_terminal_program(const std::function<int(dos::Console&)>& body);
+// `program_name` names the program in the notice shown on a terminal smaller than 80x25.
+int run_terminal_program(std::string_view program_name,
+                         const std::function<int(dos::Console&)>& body);
 
 // True once SIGINT, SIGTERM or SIGHUP arrived. Long loops that never wait for a key (printing
 // a range without pauses) call check_interrupt() so that Ctrl-C stops them at once.

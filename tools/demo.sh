@@ -23,6 +23,9 @@ mkdir -p "$demo"
 # Setup: ESC SI (compressed print), ESC 0 (8 lines per inch). Reset: ESC @. Typed into escgen
 # as a user would.
 (cd "$demo" && printf '27 15 27 48\r27 64\r' | "$build/escgen" > /dev/null)
+echo "Printer codes for an Epson written by escgen (27 15 27 48, then 27 64) in $demo."
+echo "Run escgen the same way where you print your own data: without ESCGEN.ZEB the cards"
+echo "come out too wide for the card."
 
 printer="$demo/LPT1.PRN"
 rm -f "$printer"

@@ -1,5 +1,6 @@
 #include "tools/demo_family.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,9 @@ DemoSummary build_demo_family(paf::DatabaseBuilder& b) {
     add(rin, child);
     karl_children.push_back(static_cast<std::uint16_t>(rin));
   }
+  // A sibling chain holds the children in the reverse of the order the cards print them;
+  // the cards print them oldest first, as the GEDCOM file lists them (birth order).
+  std::reverse(karl_children.begin(), karl_children.end());
 
   // Greta's two husbands.
   Person jean = person(kBerard, {"Jean", "Baptiste"}, 'M');
@@ -168,13 +172,14 @@ DemoSummary build_demo_family(paf::DatabaseBuilder& b) {
                static_cast<std::uint16_t>(wife), event, kids);
     return mrin;
   };
-  marry(1, 2, {on(1844, 6, 24), kUppsala}, {5, 6});
+  // The children of each marriage youngest first, so that the cards show them oldest first.
+  marry(1, 2, {on(1844, 6, 24), kUppsala}, {6, 5});
   marry(1, 3, {about(1853), kLyon}, {7});
   marry(1, 4, {after(1863), {}}, {});
   int big = marry(5, 8, {on(1870, 5, 1), kLyon}, karl_children);
   marry(23, 6, {on(1868, 9, 5), kBern}, {25});
-  marry(24, 6, {}, {26, 27});  // a marriage with neither date nor place
-  marry(9, 28, {on(1897, 10, 2), kMinneapolis}, {29, 30});
+  marry(24, 6, {}, {27, 26});  // a marriage with neither date nor place
+  marry(9, 28, {on(1897, 10, 2), kMinneapolis}, {30, 29});
   marry(31, 29, {on(1922, 8, 19), kMinneapolis}, {32});
   marry(7, 33, {}, {});
 

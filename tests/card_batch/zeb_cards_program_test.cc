@@ -270,7 +270,10 @@ TEST_F(ZebCards, HelpAndVersionTouchNoFile) {
     EXPECT_TRUE(run.err.empty());
     EXPECT_TRUE(entries().empty());
   }
-  EXPECT_EQ(cards("--version").out, std::string("zeb-cards ") + ZEB_VERSION + "\n");
+  EXPECT_EQ(
+      cards("--version")
+          .out.rfind(std::string("zeb-cards (KIN-TOOLS index cards) ") + ZEB_VERSION + "\n", 0),
+      0u);
 }
 
 TEST_F(ZebCards, ForceReplacesAnOutputFile) {

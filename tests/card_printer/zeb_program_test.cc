@@ -197,9 +197,14 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   struct SnapshotPrinter : test_support::RecordingPrinter {
     const dos::Screen* screen = nullptr;
     std::string row12_at_first_write;
+    std::string row12_at_first_flush;
     void write(std::string_view bytes) override {
       if (this->bytes().empty()) row12_at_first_write = screen->row_text_trimmed(12);
       RecordingPrinter::write(bytes);
+    }
+    void flush() override {
+      if (flushes() == 0) row12_at_first_flush = screen->row_text_trimmed(12);
+      RecordingPrinter::flush();
     }
   } printer;
   printer.screen = &rig.console.screen();
@@ -212,6 +217,9 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   EXPECT_EQ(rig.keys.remaining(), 0u);
   EXPECT_EQ(printer.row12_at_first_write,
             "            Printer must be turned on for the program to continue.");
+  // The codes are sent while the message shows, not after the menu has replaced it.
+  EXPECT_EQ(printer.row12_at_first_flush,
+            "            Printer must be turned on for the program to continue.");
   const std::string& bytes = printer.bytes();
   ASSERT_GT(bytes.size(), 6u);
   EXPECT_EQ(bytes.substr(0, 4),
@@ -219,6 +227,9 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
             "0");
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b@");
   EXPECT_NE(bytes.find("H\x94GLUND"), std::string::npos);  // the card of RIN 1
+  // Its children stand oldest first, as the demo GEDCOM lists them: Karl (1845), Greta (1848).
+  ASSERT_NE(bytes.find("Karl Anders"), std::string::npos);
+  EXPECT_LT(bytes.find("Karl Anders"), bytes.find("Greta"));
   // The screen is left cleared in the program's colours.
   for (int r = 1; r <= dos::kScreenRows; ++r) EXPECT_EQ(rig.row(r), "");
   EXPECT_EQ(rig.console.screen().cell(1, 1).background, dos::kBlue);

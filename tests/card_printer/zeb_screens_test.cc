@@ -95,7 +95,7 @@ TEST(ZebCommandLineHelp, RowsAndCursorAfterTheLastRow) {
       "             here.  Inclose in angle brackets.",
       "W{Y/N}  - WY means to pause between cards.  WN means not to pause.",
       "F{Y/N}  - FY means use Form Feeds.  FN means use carrage returns.",
-      "G{Y/N}  - GY means use graphic lines.  GN means use normal characters to",
+      "G{Y/N}  - GN means use graphic lines.  GY means use normal characters to",
       "             draw lines.",
       "P{1/2}  - P1 means LPT1:     P2 means LPT2:     P3 and P4 may work, untested.",
       "L##     - Length of the card.  L32 would be used on 4X6 cards printing at",

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -135,6 +139,53 @@ TEST(Screen, LocateClampsAndBeepsCount) {
   screen.beep();
   EXPECT_EQ(screen.beeps(), 2);
   EXPECT_GT(screen.version(), version);
+}
+
+// A drawer skips every row whose version is not above the version it drew last; a row whose
+// cells changed must therefore always come out above it, whatever operation changed it.
+TEST(Screen, RowVersionsMarkEveryRowThatChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(dos::Screen&)> change;
+    std::vector<int> changed_rows;
+  };
+  const Case cases[] = {
+      {"print", [](dos::Screen& s) { s.print("x"); }, {3}},
+      {"print wrapping to the next row",
+       [](dos::Screen& s) {
+         s.locate(3, 79);
+         s.print("abc");
+       },
+       {3, 4}},
+      {"tab", [](dos::Screen& s) { s.tab_to(20); }, {3}},
+      {"zone", [](dos::Screen& s) { s.next_zone(); }, {3}},
+      {"cursor only", [](dos::Screen& s) { s.locate(9, 9); }, {}},
+      {"bell", [](dos::Screen& s) { s.beep(); }, {}},
+      {"scroll",
+       [](dos::Screen& s) {
+         s.locate(25, 1);
+         s.new_line();
+       },
+       {1, 2, 3, 12, 24, 25}},
+      {"clear", [](dos::Screen& s) { s.clear(); }, {1, 13, 25}},
+  };
+  for (const Case& c : cases) {
+    dos::Screen screen;
+    screen.locate(3, 1);
+    const std::uint64_t drawn = screen.version();
+    c.change(screen);
+    for (int row = 1; row <= dos::kScreenRows; ++row) {
+      bool changed =
+          std::find(c.changed_rows.begin(), c.changed_rows.end(), row) != c.changed_rows.end();
+      if (changed) {
+        EXPECT_GT(screen.row_version(row), drawn) << c.name << ", row " << row;
+      }
+      if (c.changed_rows.empty()) {
+        EXPECT_LE(screen.row_version(row), drawn) << c.name;
+      }
+      EXPECT_LE(screen.row_version(row), screen.version()) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -148,5 +148,23 @@ TEST(PtySession, ReportsAProgramThatCannotStart) {
   EXPECT_NE(s.output().find("cannot run"), std::string::npos);
 }
 
+// The size given at the start is the terminal's, and a resize reaches the program as SIGWINCH
+// with the new size, while the screen model takes the new size too.
+TEST(PtySession, StartsAtTheGivenSizeAndResizes) {
+  LaunchOptions options = shell(
+      "echo \"size $(stty size)\"; trap 'echo \"now $(stty size)\"; exit 0' WINCH; "
+      "while :; do sleep 0.05; done");
+  options.rows = 20;
+  options.columns = 60;
+  PtySession s("/bin/sh", options);
+  ASSERT_TRUE(s.wait_for_text("size 20 60"));
+  EXPECT_EQ(s.rows(), 20);
+  EXPECT_EQ(s.columns(), 60);
+  s.resize(25, 80);
+  ASSERT_TRUE(s.wait_for_text("now 25 80"));
+  EXPECT_EQ(s.columns(), 80);
+  EXPECT_TRUE(s.wait_for_exit_code(0));
+}
+
 }  // namespace
 }  // namespace e2e

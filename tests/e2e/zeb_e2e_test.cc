@@ -254,7 +254,7 @@ TEST_F(Zeb, QuestionMarkShowsTheHelpAndEnds) {
       "             here.  Inclose in angle brackets.",
       "W{Y/N}  - WY means to pause between cards.  WN means not to pause.",
       "F{Y/N}  - FY means use Form Feeds.  FN means use carrage returns.",
-      "G{Y/N}  - GY means use graphic lines.  GN means use normal characters to",
+      "G{Y/N}  - GN means use graphic lines.  GY means use normal characters to",
       "             draw lines.",
       "P{1/2}  - P1 means LPT1:     P2 means LPT2:     P3 and P4 may work, untested.",
       "L##     - Length of the card.  L32 would be used on 4X6 cards printing at",
@@ -280,7 +280,8 @@ TEST_F(Zeb, QuestionMarkShowsTheHelpAndEnds) {
       EXPECT_EQ(s->row_text(static_cast<int>(i) + 2), rows[i]) << "row " << i + 2;
     }
     EXPECT_EQ(s->row_text(25), "");
-    EXPECT_EQ(s->cursor(), (CursorPosition{24, static_cast<int>(rows.back().size()) + 1}));
+    // The last row of the help is ended: the shell's prompt starts on a line of its own.
+    EXPECT_EQ(s->cursor(), (CursorPosition{25, 1}));
     EXPECT_TRUE(s->cell(3, 1).is_bright_yellow_on_blue());
     EXPECT_TRUE(attributes_reset_at_end(*s));
     EXPECT_TRUE(terminal_restored(*s));

@@ -126,8 +126,15 @@ TEST_F(Command, ErrorsStopWithAMessageAndWriteNothing) {
        "is not a directory"},
       {"bad sort", {"index", full.string(), "--sort", "age"}, 2, "--sort takes name or rin"},
       {"unknown command", {"convert"}, 2, "unknown command"},
-      {"no arguments", {}, 2, "usage:"},
-      {"import without a directory", {"import", ok}, 2, "usage:"},
+      {"no arguments", {}, 2, "Usage: paf-gedcom import FILE.ged DIR"},
+      {"import without a directory", {"import", ok}, 2, "Try 'paf-gedcom --help'."},
+      {"an option in place of the file",
+       {"import", "-x", (scratch_ / "d1").string()},
+       2,
+       "paf-gedcom: unknown option -x\nTry 'paf-gedcom --help'.\n"},
+      {"an option of export", {"export", "-q", full.string(), "x.ged"}, 2, "unknown option -q"},
+      {"an option of index", {"index", "-s", full.string()}, 2, "unknown option -s"},
+      {"an option in place of the command", {"-x"}, 2, "unknown option -x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,6 +177,29 @@ TEST_F(Command, AnEmptyOrNewTargetDirectoryIsUsedWithOrWithoutATrailingSlash) {
     EXPECT_EQ(temporary_entries(scratch_), 0);
     EXPECT_EQ(temporary_entries(db), 0);
   }
+}
+
+// --help (also -h and the command help) and --version answer on standard output with status 0;
+// "help" is not taken for a GEDCOM file.
+TEST_F(Command, HelpAndVersionGoToStandardOutput) {
+  for (const char* help : {"--help", "-h", "help"}) {
+    SCOPED_TRACE(help);
+    const Outcome r = run_command({help});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Usage: paf-gedcom import FILE.ged DIR [--force]\n", 0), 0u) << r.out;
+    for (const char* described : {"--force", "--sort", "--version", "ZEB.DOC"}) {
+      EXPECT_NE(r.out.find(described), std::string::npos) << described;
+    }
+  }
+  const Outcome v = run_command({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.err, "");
+  EXPECT_EQ(
+      v.out.rfind("paf-gedcom (KIN-TOOLS index cards) " + std::string(ZEB_EXPECTED_VERSION) + "\n",
+                  0),
+      0u)
+      << v.out;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ ChildRun run_in_child(const std::function<int(dos::Console&)>& body, const std::
     ::close(in[1]);
     ::close(out[0]);
     ::close(out[1]);
-    int status = run_terminal_program(body);
+    int status = run_terminal_program("test", body);
     std::fflush(nullptr);
     _exit(status);
   }
@@ -216,7 +216,7 @@ TEST(TerminalProgram, CtrlCOnATerminalRestoresItsMode) {
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    _exit(run_terminal_program([](dos::Console& console) {
+    _exit(run_terminal_program("test", [](dos::Console& console) {
       console.wait_key();
       console.wait_key();
       return 0;

@@ -165,10 +165,18 @@ TEST_F(TerminalTest, LaterDrawsSendOnlyTheChanges) {
   expect_shows(model);
   EXPECT_EQ(cursor(), std::make_pair(5, 41));
 
-  terminal_->draw(model);  // nothing changed: only the cursor and modes
+  terminal_->draw(model);  // nothing changed: nothing is sent
+  EXPECT_EQ(take_output(), "");
+  model.print("");  // an operation that changes nothing shown
+  model.locate(5, 41);
+  terminal_->draw(model);
+  EXPECT_EQ(take_output(), "");
+
+  model.locate(20, 1);  // only the cursor moved: only the cursor and modes
+  terminal_->draw(model);
   out = take_output();
-  EXPECT_EQ(std::count_if(out.begin(), out.end(), [](char c) { return c == 'Q' || c == ' '; }), 0)
-      << out;
+  EXPECT_EQ(out, "\x1b[?25l\x1b[?7l\x1b[20;1H\x1b[?7h\x1b[?25h");
+  EXPECT_EQ(cursor(), std::make_pair(20, 1));
 }
 
 TEST_F(TerminalTest, AllSixteenColours) {
@@ -222,12 +230,25 @@ TEST_F(TerminalTest, FinishLeavesTheCursorWhereThePromptOverwritesNothing) {
     std::pair<int, int> cursor;
   };
   const Case cases[] = {
-      {"after the last text",
+      {"after the last text: the line is ended",
        [](dos::Screen& s) {
          s.locate(24, 1);
          s.print("last words");
        },
-       {24, 11}},
+       {25, 1}},
+      {"after the last text on row 25: one line scrolled",
+       [](dos::Screen& s) {
+         s.locate(25, 1);
+         s.print("Hit any key to return to system");
+       },
+       {25, 1}},
+      {"in column 1 already: nothing added",
+       [](dos::Screen& s) {
+         s.locate(7, 1);
+         s.print("done");
+         s.new_line();
+       },
+       {8, 1}},
       {"text below the cursor",
        [](dos::Screen& s) {
          s.locate(10, 1);

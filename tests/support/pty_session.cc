@@ -121,9 +121,11 @@ PtySession::PtySession(const std::filesystem::path& program, const LaunchOptions
     throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
   }
 
+  rows_ = options.rows;
+  columns_ = options.columns;
   winsize size{};
-  size.ws_row = kRows;
-  size.ws_col = kColumns;
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
   pid_ = ::forkpty(&master_fd_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty: " + std::string(std::strerror(errno)));
   if (pid_ == 0) {
@@ -147,7 +149,7 @@ PtySession::PtySession(const std::filesystem::path& program, const LaunchOptions
   ::fcntl(master_fd_, F_SETFD, FD_CLOEXEC);
   set_nonblocking(master_fd_);
 
-  vterm_ = vterm_new(kRows, kColumns);
+  vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
   // Answers to terminal queries (cursor position reports...) go back to the program.
   vterm_output_set_callback(
@@ -228,7 +230,8 @@ void PtySession::settle(std::chrono::milliseconds quiet) {
 
 std::string PtySession::text_at(int row, int column, int length) const {
   std::string out;
-  for (int c = column; c < column + length && c <= kColumns; ++c) {
+  if (row < 1 || row > rows_) return out;
+  for (int c = column; c < column + length && c <= columns_; ++c) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
     if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // right half of a wide char
@@ -242,7 +245,7 @@ std::string PtySession::text_at(int row, int column, int length) const {
 }
 
 std::string PtySession::row_text(int row) const {
-  std::string text = text_at(row, 1, kColumns);
+  std::string text = text_at(row, 1, columns_);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -283,11 +286,11 @@ std::string PtySession::screen_dump() const {
   std::ostringstream out;
   out << "screen (cursor at row " << cursor().row << ", column " << cursor().column << "; "
       << (exit_status_ ? exit_status_->describe() : std::string("still running")) << "):\n";
-  out << "   +" << std::string(kColumns, '-') << "+\n";
-  for (int r = 1; r <= kRows; ++r) {
-    out << (r < 10 ? " " : "") << r << " |" << text_at(r, 1, kColumns) << "|\n";
+  out << "   +" << std::string(columns_, '-') << "+\n";
+  for (int r = 1; r <= rows_; ++r) {
+    out << (r < 10 ? " " : "") << r << " |" << text_at(r, 1, columns_) << "|\n";
   }
-  out << "   +" << std::string(kColumns, '-') << "+\n";
+  out << "   +" << std::string(columns_, '-') << "+\n";
   return out.str();
 }
 
@@ -322,6 +325,20 @@ void PtySession::send_signal(int signal_number) {
   if (running()) ::kill(pid_, signal_number);
 }
 
+void PtySession::resize(int rows, int columns) {
+  pump(std::chrono::milliseconds(0));  // what was drawn at the old size lands there
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  // The kernel sends SIGWINCH to the terminal's foreground process group.
+  if (::ioctl(master_fd_, TIOCSWINSZ, &size) != 0) {
+    ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
+  }
+}
+
 testing::AssertionResult PtySession::wait_until(const std::function<bool()>& condition,
                                                 std::string_view description,
                                                 std::chrono::milliseconds timeout) {
@@ -353,8 +370,8 @@ testing::AssertionResult PtySession::wait_for_text(std::string_view text,
   const std::string wanted(text);
   return wait_until(
       [&] {
-        for (int r = 1; r <= kRows; ++r) {
-          if (text_at(r, 1, kColumns).find(wanted) != std::string::npos) return true;
+        for (int r = 1; r <= rows_; ++r) {
+          if (text_at(r, 1, columns_).find(wanted) != std::string::npos) return true;
         }
         return false;
       },
@@ -366,7 +383,7 @@ testing::AssertionResult PtySession::wait_for_text_at(int row, int column, std::
   const std::string wanted(text);
   return wait_until(
       [&] {
-        return text_at(row, column, kColumns - column + 1).compare(0, wanted.size(), wanted) == 0;
+        return text_at(row, column, columns_ - column + 1).compare(0, wanted.size(), wanted) == 0;
       },
       "\"" + wanted + "\" at row " + std::to_string(row) + ", column " + std::to_string(column),
       timeout);

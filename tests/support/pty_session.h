@@ -1,6 +1,7 @@
 #pragma once
-// Runs a real program in a pseudo-terminal of 80 columns by 25 rows and keeps a libvterm model
-// of what it shows, so end-to-end tests can type keys and read the screen the way a user does.
+// Runs a real program in a pseudo-terminal (80 columns by 25 rows unless told otherwise; it
+// can be resized while the program runs) and keeps a libvterm model of what it shows, so end-to-end
+// tests can type keys and read the screen the way a user does.
 //
 // Rows and columns count from 1, as on the DOS screen. Every wait has a timeout and returns a
 // testing::AssertionResult that carries the whole screen when it fails; the destructor kills
@@ -107,6 +108,9 @@ struct LaunchOptions {
   // Standard input from a pipe instead of the terminal (standard output and error stay on the
   // terminal), so a test can end the input with close_input().
   bool stdin_from_pipe = false;
+  // The terminal's size at the start.
+  int rows = 25;
+  int columns = 80;
 };
 
 class PtySession {
@@ -141,6 +145,10 @@ class PtySession {
   void close_input();
   // Sends a signal to the program.
   void send_signal(int signal_number);
+  // Resizes the terminal, as a user dragging the window does: the program gets SIGWINCH.
+  void resize(int rows, int columns);
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
 
   // --- Waiting; each returns as soon as the condition holds ---
   testing::AssertionResult wait_for_text(std::string_view text,
@@ -174,6 +182,8 @@ class PtySession {
   void reap(bool block);
   testing::AssertionResult failure(std::string_view what) const;
 
+  int rows_ = kRows;
+  int columns_ = kColumns;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int master_fd_ = -1;

@@ -246,7 +246,7 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
       {"missing codes", "--people all --setup none.zeb --output c.prn data", 1,
        "cannot read the printer codes none.zeb: No such file or directory"},
       {"no ZEB.CFG", "--people all --config --output c.prn data", 1, "--config: "},
-      {"printer command", "--people all --output '|exit 3' data", 1, "exit status 3"},
+      {"printer command", "--people all --output '|exit 3' data", 1, "output (|exit 3)"},
   };
   const std::set<std::string> before = entries();
   for (const auto& c : cases) {

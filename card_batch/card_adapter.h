@@ -4,7 +4,7 @@
 // card and the answer C at every overflow prompt, so every continuation card is printed.
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "card_printer/card_settings.h"
 #include "dos/console.h"

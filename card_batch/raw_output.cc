@@ -17,6 +17,16 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
+class RawOutput : public platform::PrinterChannel {
+ public:
+  // Puts the stream in place. Throws BatchError naming the target.
+  virtual void commit() = 0;
+  std::uint64_t bytes_written() const { return bytes_; }
+
+ protected:
+  std::uint64_t bytes_ = 0;
+};
+
 [[noreturn]] void fail(const std::string& target, int error) {
   throw BatchError("cannot write " + target + ": " + std::strerror(error));
 }
@@ -119,8 +129,6 @@ class CommandOutput : public RawOutput {
 
 }  // namespace
 
-RawOutput::~RawOutput() = default;
-
 void check_output_path(const std::string& path, bool force) {
   if (path == "-" || path[0] == '|') return;
   struct stat st {};
@@ -131,7 +139,9 @@ void check_output_path(const std::string& path, bool force) {
   }
 }
 
-std::unique_ptr<RawOutput> RawOutput::open(const std::string& target, bool force) {
+namespace {
+
+std::unique_ptr<RawOutput> open_output(const std::string& target, bool force) {
   if (target == "-") return std::make_unique<DescriptorOutput>("standard output", 1, false);
   if (target[0] == '|') {
     try {
@@ -156,6 +166,16 @@ std::unique_ptr<RawOutput> RawOutput::open(const std::string& target, bool force
   if (fd < 0) fail(target, errno);
   return std::make_unique<ReplacedFile>(target, fd, temporary, force,
                                         exists ? (st.st_mode & 07777) : new_file_mode());
+}
+
+}  // namespace
+
+std::uint64_t write_raw_stream(const std::string& target, bool force,
+                               const std::function<void(platform::PrinterChannel&)>& produce) {
+  std::unique_ptr<RawOutput> output = open_output(target, force);
+  produce(*output);
+  output->commit();
+  return output->bytes_written();
 }
 
 }  // namespace card_batch

@@ -5,7 +5,7 @@
 // half-written when a write fails or the run stops early: the temporary file is removed.
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,19 +17,11 @@ namespace card_batch {
 // directory; used before any work, so a refusal costs nothing.
 void check_output_path(const std::string& path, bool force);
 
-class RawOutput : public platform::PrinterChannel {
- public:
-  // Throws BatchError naming the target when it cannot be opened.
-  static std::unique_ptr<RawOutput> open(const std::string& target, bool force);
-  ~RawOutput() override;
-
-  // Puts the stream in place: flushes, syncs and renames the file, or closes the device or
-  // the command and reports its failure. Throws BatchError naming the target.
-  virtual void commit() = 0;
-  std::uint64_t bytes_written() const { return bytes_; }
-
- protected:
-  std::uint64_t bytes_ = 0;
-};
+// Runs `produce` with a channel to `target` and, when it returns, puts the stream in place:
+// flushes, syncs and renames the file, or closes the device or the command and reports its
+// failure. Returns the bytes written. Throws BatchError naming the target; whatever `produce`
+// throws leaves no temporary file and an old file as it was.
+std::uint64_t write_raw_stream(const std::string& target, bool force,
+                               const std::function<void(platform::PrinterChannel&)>& produce);
 
 }  // namespace card_batch

@@ -73,7 +73,7 @@ CardLook card_look(const BatchCommand& command, const std::filesystem::path& cur
 // The printer stream to the raw output and to the preview, each with its own printer codes.
 class StreamTee : public platform::PrinterChannel {
  public:
-  StreamTee(RawOutput* raw, PreviewOutput* preview) : raw_(raw), preview_(preview) {}
+  StreamTee(platform::PrinterChannel* raw, PreviewOutput* preview) : raw_(raw), preview_(preview) {}
   void write(std::string_view bytes) override {
     if (raw_) raw_->write(bytes);
     if (preview_) preview_->write(bytes);
@@ -83,7 +83,7 @@ class StreamTee : public platform::PrinterChannel {
   }
 
  private:
-  RawOutput* raw_;
+  platform::PrinterChannel* raw_;
   PreviewOutput* preview_;
 };
 
@@ -106,40 +106,45 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   if (command.surname) choice.surname = surname_as_printed(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
 
-  std::unique_ptr<RawOutput> raw;
-  if (command.output) raw = RawOutput::open(*command.output, command.force);
-  StreamTee tee(raw.get(), preview ? &*preview : nullptr);
-  CardAdapter adapter(look.settings, look.box, source.db, tee);
   ProgressMeter meter(env.err, cards.size(), env.err_is_terminal && !command.quiet);
-
-  if (raw) raw->write(codes.raw.setup);
-  if (preview) preview->write(codes.preview.setup);
-  for (std::uint32_t rin : cards.people) {
+  std::uint64_t continuation = 0;
+  // The cards, to the raw stream (when there is one) and the preview (when there is one).
+  const auto print_cards = [&](platform::PrinterChannel* raw) {
+    StreamTee tee(raw, preview ? &*preview : nullptr);
+    CardAdapter adapter(look.settings, look.box, source.db, tee);
+    if (raw) raw->write(codes.raw.setup);
+    if (preview) preview->write(codes.preview.setup);
+    for (std::uint32_t rin : cards.people) {
+      check_stop();
+      adapter.print_individual(rin);
+      meter.advance();
+    }
+    for (std::uint32_t mrin : cards.marriages) {
+      check_stop();
+      adapter.print_marriage(mrin);
+      meter.advance();
+    }
     check_stop();
-    adapter.print_individual(rin);
-    meter.advance();
+    if (raw) raw->write(codes.raw.reset);
+    if (preview) preview->write(codes.preview.reset);
+    meter.finish();
+    continuation = adapter.continuation_cards();
+  };
+  std::uint64_t bytes = 0;
+  if (command.output) {
+    bytes = write_raw_stream(*command.output, command.force,
+                             [&](platform::PrinterChannel& raw) { print_cards(&raw); });
+  } else {
+    print_cards(nullptr);
   }
-  for (std::uint32_t mrin : cards.marriages) {
-    check_stop();
-    adapter.print_marriage(mrin);
-    meter.advance();
-  }
-  check_stop();
-  if (raw) raw->write(codes.raw.reset);
-  if (preview) preview->write(codes.preview.reset);
-  meter.finish();
-
-  if (raw) raw->commit();
   std::size_t pages = 0;
   if (preview) pages = preview->finish();
 
   if (!command.quiet) {
-    const std::uint64_t continuation = adapter.continuation_cards();
     std::string summary = "zeb-cards: " + plural(cards.size() + continuation, "card", "cards") +
                           " (" + plural(continuation, "continuation card", "continuation cards") +
                           ") from " + source.description;
-    if (raw)
-      summary += "; " + plural(raw->bytes_written(), "byte", "bytes") + " to " + *command.output;
+    if (command.output) summary += "; " + plural(bytes, "byte", "bytes") + " to " + *command.output;
     if (command.pdf_path)
       summary += "; " + plural(pages, "page", "pages") + " to " + *command.pdf_path;
     if (command.png_prefix)

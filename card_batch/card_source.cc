@@ -9,6 +9,7 @@
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
+#include "paf_convert/text_encoding.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "platform/record_file.h"
@@ -55,14 +56,16 @@ std::string read_gedcom_file(const fs::path& path) {
 }
 
 CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
-  const paf_convert::GedcomDocument document = paf_convert::read_gedcom(read_gedcom_file(path));
   try {
-    paf_convert::ImportResult result = paf_convert::import_gedcom(document);
+    const paf_convert::GedcomFile gedcom(read_gedcom_file(path));
+    paf_convert::ImportResult result = paf_convert::import_gedcom(gedcom);
     if (result.individuals == 0 && result.families == 0) {
       throw BatchError(path.string() + " does not import: it holds no individuals or families");
     }
-    report << "Imported " << path.string() << " in memory: " << result.individuals
-           << " individuals, " << result.families << " families\n";
+    paf_convert::print_warnings(report, result.report);
+    report << "Imported " << path.string() << " in memory (character set "
+           << paf_convert::charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source()
+           << "): " << result.individuals << " individuals, " << result.families << " families\n";
     paf_convert::print_report(report, result.report);
     return CardSource{result.database.database(), path.string() + " (GEDCOM)"};
   } catch (const paf_convert::ConversionError& error) {

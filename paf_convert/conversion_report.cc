@@ -5,6 +5,10 @@
 
 namespace paf_convert {
 
+void print_warnings(std::ostream& out, const ConversionReport& report) {
+  for (const std::string& w : report.warnings) out << "WARNING: " << w << '\n';
+}
+
 void print_report(std::ostream& out, const ConversionReport& report, std::size_t message_limit) {
   const std::size_t shown = std::min(report.messages.size(), message_limit);
   for (std::size_t i = 0; i < shown; ++i) out << "  " << report.messages[i] << '\n';

@@ -18,16 +18,21 @@ struct ConversionError : std::runtime_error {
 struct ConversionReport {
   std::map<std::string, int> not_carried;  // what was dropped or reduced, and how often
   std::vector<std::string> messages;       // one line each, e.g. "line 12: ..."
+  std::vector<std::string> warnings;       // printed first: the file itself is in doubt
 
   void count(const std::string& what, int times = 1) {
     if (times > 0) not_carried[what] += times;
   }
   void message(std::string text) { messages.push_back(std::move(text)); }
+  void warn(std::string text) { warnings.push_back(std::move(text)); }
   int count_of(const std::string& what) const {
     auto found = not_carried.find(what);
     return found == not_carried.end() ? 0 : found->second;
   }
 };
+
+// Prints the warnings, one "WARNING: " line each (the command prints them before anything else).
+void print_warnings(std::ostream& out, const ConversionReport& report);
 
 // Prints the messages (the first `message_limit` of them, then how many more) and the counts.
 void print_report(std::ostream& out, const ConversionReport& report,

@@ -104,6 +104,7 @@ fs::path temporary_directory_beside(const fs::path& target) {
 
 paf::Database read_database(const fs::path& dir) {
   std::error_code ec;
+  if (!fs::exists(dir, ec)) throw ConversionError(dir.string() + " does not exist");
   if (!fs::is_directory(dir, ec)) throw ConversionError(dir.string() + " is not a directory");
   std::array<std::string, 3> contents;
   for (std::size_t i = 0; i < kFileNames.size(); ++i) {

@@ -180,9 +180,23 @@ std::vector<std::string> tokenize(std::string_view value) {
   return tokens;
 }
 
+// A keyword written with a full stop ("BET.", "ABT.", "AND.") reads as the keyword.
+void drop_keyword_full_stops(std::vector<std::string>& tokens) {
+  static constexpr std::array<std::string_view, 18> kKeywords = {
+      "BET", "BETWEEN", "AND",    "FROM", "TO",    "INT",   "ABT", "ABOUT", "EST",
+      "CAL", "BEF",     "BEFORE", "AFT",  "AFTER", "CIRCA", "CA",  "C",     "APPROX"};
+  for (std::string& t : tokens) {
+    if (t.size() > 1 && t.back() == '.' &&
+        std::find(kKeywords.begin(), kKeywords.end(),
+                  std::string_view(t).substr(0, t.size() - 1)) != kKeywords.end()) {
+      t.pop_back();
+    }
+  }
+}
+
 std::optional<Qualifier> qualifier_word(std::string_view token) {
   if (token == "ABT" || token == "ABT." || token == "ABOUT" || token == "CIRCA" || token == "C." ||
-      token == "CA." || token == "CA") {
+      token == "C" || token == "CA." || token == "CA" || token == "APPROX") {
     return Qualifier::kAbout;
   }
   if (token == "EST" || token == "EST." || token == "CAL" || token == "CAL.") {
@@ -206,6 +220,8 @@ ConvertedDate finish(const PlainDate& plain, Qualifier qualifier, std::vector<Da
   if (out.stored) {
     out.date = d;
     out.date.qualifier = qualifier;
+    out.impossible =
+        d.day != 0 && d.month >= 1 && d.month <= 12 && !day_can_be(d.day, d.month, d.year);
   }
   return out;
 }
@@ -218,7 +234,27 @@ std::vector<std::string> slice(const std::vector<std::string>& tokens, std::size
 
 }  // namespace
 
+bool day_can_be(int day, int month, int year) {
+  static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  return !(month == 2 && day == 29 && year != 0 && year % 4 != 0);
+}
+
 ConvertedDate convert_gedcom_date(std::string_view value) {
+  // A phrase that is itself a date, "(12 DEC)": what the export writes for a date that
+  // GEDCOM has no form for.
+  {
+    const std::size_t first = value.find_first_not_of(" \t");
+    const std::size_t last = value.find_last_not_of(" \t");
+    if (first != std::string_view::npos && value[first] == '(' && value[last] == ')' &&
+        last > first + 1) {
+      const std::string_view inner = value.substr(first + 1, last - first - 1);
+      if (inner.find_first_of("()") == std::string_view::npos) {
+        ConvertedDate date = convert_gedcom_date(inner);
+        if (date.stored && date.losses.empty()) return date;
+      }
+    }
+  }
   // A phrase in parentheses: "(text)" alone, or after "INT date".
   std::string text(value);
   bool phrase = false;
@@ -234,6 +270,7 @@ ConvertedDate convert_gedcom_date(std::string_view value) {
     }
   }
   std::vector<std::string> tokens = tokenize(text);
+  drop_keyword_full_stops(tokens);
   std::vector<DateLoss> losses;
   if (phrase) losses.push_back(DateLoss::kPhrase);
   if (!tokens.empty() && tokens.front() == "INT") {
@@ -249,7 +286,9 @@ ConvertedDate convert_gedcom_date(std::string_view value) {
 
   const std::string& first = tokens.front();
   if (first == "BET" || first == "BETWEEN") {
+    // "BET 1794 AND 1796", or "BET 1794 - 1796" as some programs write it.
     auto and_at = std::find(tokens.begin(), tokens.end(), "AND");
+    if (and_at == tokens.end()) and_at = std::find(tokens.begin(), tokens.end(), "-");
     if (and_at == tokens.end()) return finish(PlainDate{}, Qualifier::kExact, losses);
     const auto and_index = static_cast<std::size_t>(and_at - tokens.begin());
     const PlainDate from = read_plain_date(slice(tokens, 1, and_index));
@@ -280,7 +319,7 @@ ConvertedDate convert_gedcom_date(std::string_view value) {
   return finish(read_plain_date(tokens), Qualifier::kExact, losses);
 }
 
-std::string gedcom_date_value(const paf::PackedDate& packed) {
+std::string gedcom_date_value(const paf::PackedDate& packed, bool* phrase) {
   const paf::Date date = paf::unpack_date(packed);
   std::string body;
   auto add = [&](std::string_view piece) {
@@ -292,8 +331,14 @@ std::string gedcom_date_value(const paf::PackedDate& packed) {
   if (has_month) add(paf::kMonthAbbreviations[date.month - 1]);
   if (date.year != 0) add(std::to_string(date.year));
   if (body.empty()) return body;
+  // GEDCOM has no date without a year, nor one that cannot be true: a phrase holds them.
+  const bool as_phrase =
+      has_month &&
+      (date.year == 0 || (date.day != 0 && !day_can_be(date.day, date.month, date.year)));
+  if (phrase) *phrase = as_phrase;
   const std::string_view qualifier = paf::qualifier_text(date.qualifier);
-  return qualifier.empty() ? body : std::string(qualifier) + " " + body;
+  const std::string value = qualifier.empty() ? body : std::string(qualifier) + " " + body;
+  return as_phrase ? "(" + value + ")" : value;
 }
 
 paf::PackedDate pack_stored_date(const ConvertedDate& converted) {

@@ -27,18 +27,27 @@ enum class DateLoss {
 };
 
 struct ConvertedDate {
-  paf::Date date;       // absent parts 0
-  bool stored = false;  // false: nothing of the value could be kept
+  paf::Date date;           // absent parts 0
+  bool stored = false;      // false: nothing of the value could be kept
+  bool impossible = false;  // a day its month never has (31 FEB), kept as written
   std::vector<DateLoss> losses;
 };
 
 // Reads a GEDCOM date value ("5 JAN 1850", "ABT 1850", "BET 1750 AND 1760", "INT 1850 (text)"),
-// letter case and surplus blanks ignored.
+// letter case and surplus blanks ignored. Keywords may end in a full stop ("BET.", "ABT."), a
+// range may read "BET 1794 - 1796", and a date phrase whose text is itself a date ("(12 DEC)",
+// as the export writes dates GEDCOM has no form for) is read as that date.
 ConvertedDate convert_gedcom_date(std::string_view value);
 
 // The GEDCOM date value of a packed date ("BEF 5 JAN 1850"); empty when the date holds no day,
-// month (1-12) or year. A day is written only with its month.
-std::string gedcom_date_value(const paf::PackedDate& packed);
+// month (1-12) or year. A day is written only with its month. A date GEDCOM 5.5.1 cannot
+// write (a month without a year, 31 FEB 1900) becomes a date phrase: "(BEF 12 DEC)"; `phrase`
+// is set then.
+std::string gedcom_date_value(const paf::PackedDate& packed, bool* phrase = nullptr);
+
+// Whether a day can fall in a month: 31 FEB cannot, 29 FEB only in a leap year (any year
+// divisible by 4, as the Julian calendar has it, since old dates are often Julian).
+bool day_can_be(int day, int month, int year);
 
 // The packed date of a stored date, and all four bytes zero for an absent one.
 paf::PackedDate pack_stored_date(const ConvertedDate& converted);

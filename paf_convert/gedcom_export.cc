@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -43,6 +44,15 @@ class Exporter {
       if (!is_all_zero(db.marriage(static_cast<std::uint32_t>(mrin)).bytes.data(),
                        paf::kMarriageRecordLength)) {
         marriages_.insert(static_cast<std::uint16_t>(mrin));
+      }
+    }
+    for (std::uint16_t mrin : marriages_) {
+      const paf::MarriageRecord m = db.marriage(mrin);
+      for (std::uint16_t rin : {m.husband(), m.wife()}) {
+        if (rin != 0 && individuals_.count(rin)) {
+          auto& list = spouse_in_[rin];
+          if (list.empty() || list.back() != mrin) list.push_back(mrin);
+        }
       }
     }
   }
@@ -96,7 +106,13 @@ class Exporter {
   // DATE and PLAC of an event, under a level-1 tag, when either is present.
   void write_event(std::string_view tag, const paf::PackedDate& date,
                    const paf::PlaceField& place) {
-    const std::string date_value = gedcom_date_value(date);
+    bool phrase = false;
+    const std::string date_value = gedcom_date_value(date, &phrase);
+    if (phrase) {
+      result_.report.message(what_ + " " + std::string(tag) + ": the date " + date_value +
+                             " has no GEDCOM form; written as a date phrase");
+      result_.report.count("dates GEDCOM cannot write (no year, or no such day), as phrases");
+    }
     const paf::Date unpacked = paf::unpack_date(date);
     if (unpacked.month > 12) result_.report.count("month numbers past 12 left out");
     if (unpacked.day != 0 && !paf::is_calendar_month(unpacked.month))
@@ -138,6 +154,7 @@ class Exporter {
 
   void write_individual(std::uint16_t rin) {
     const paf::IndividualRecord person = db_.individual(rin);
+    what_ = "individual " + std::to_string(rin);
     line(0, individual_id(rin) + " INDI");
     write_name(person);
     const unsigned char sex = person.sex();
@@ -170,6 +187,13 @@ class Exporter {
       const paf::MarriageRecord m = db_.marriage(mrin);
       mrin = person.is_male() ? m.husband_next() : m.wife_next();
     }
+    // Every family that names the person as a spouse is linked back, also one the chain does
+    // not reach (the second husband or wife of a marriage of two people of one sex).
+    if (auto named = spouse_in_.find(rin); named != spouse_in_.end()) {
+      for (std::uint16_t m : named->second) {
+        if (visited.insert(m).second) line(1, "FAMS", family_id(m));
+      }
+    }
     if (const std::uint16_t parents = person.parents_marriage(); parents != 0) {
       if (marriages_.count(parents)) {
         line(1, "FAMC", family_id(parents));
@@ -192,6 +216,7 @@ class Exporter {
 
   void write_family(std::uint16_t mrin) {
     const paf::MarriageRecord m = db_.marriage(mrin);
+    what_ = "marriage " + std::to_string(mrin);
     line(0, family_id(mrin) + " FAM");
     write_spouse("HUSB", m.husband(), mrin);
     write_spouse("WIFE", m.wife(), mrin);
@@ -219,6 +244,8 @@ class Exporter {
   const paf::Database& db_;
   std::set<std::uint16_t> individuals_;
   std::set<std::uint16_t> marriages_;
+  std::map<std::uint16_t, std::vector<std::uint16_t>> spouse_in_;  // RIN -> MRINs naming it
+  std::string what_;  // the record being written, for messages
   ExportResult result_;
 };
 

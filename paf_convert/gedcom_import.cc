@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -39,24 +41,67 @@ constexpr const char* kSecondFamily = "children listed in a further family (not 
 constexpr const char* kUnlinkedMarriage =
     "marriages left out of a spouse's chain (spouses of one sex)";
 constexpr const char* kSexFromRole = "sexes taken from the spouse role";
+constexpr const char* kRolesSwapped = "families whose HUSB and WIFE were exchanged to match SEX";
+constexpr const char* kRolesKept = "families whose roles SEX does not settle (roles kept)";
+constexpr const char* kLoneParentMoved = "lone parents moved to the role of their SEX";
+constexpr const char* kOtherParents =
+    "further parents' families of a child (adopted, foster...; not linked)";
+constexpr const char* kEventsWithoutDetails = "events known without a date or place (not stored)";
+constexpr const char* kSuffixesLeftOut = "name suffixes that do not fit the name (left out)";
+constexpr const char* kImpossibleDates = "dates that cannot be true (stored as written)";
+constexpr const char* kDroppedRecords = "records lost to a malformed first line";
+constexpr const char* kMalformedLines = "malformed lines skipped (with the lines under them)";
+constexpr const char* kNoTrailer = "missing trailer (0 TRLR): the file may be cut short";
+constexpr std::size_t kNameColumns = 37;  // the card shows this much of the joined name
 
-struct PersonData {
-  const GedcomNode* node = nullptr;
+// A link as the file writes it ("FAMS @F1@" at a line), resolved to a record index.
+struct Link {
+  int line = 0;
+  char tag = 0;                // 'S' FAMS, 'C' FAMC, 'H' HUSB, 'W' WIFE, 'K' CHIL
+  std::uint16_t pedigree = 0;  // PEDI of a FAMC link: index into the PEDI texts, 0 for none
+  std::size_t target = 0;
+};
+
+const char* link_tag(char tag) {
+  switch (tag) {
+    case 'S':
+      return "FAMS";
+    case 'C':
+      return "FAMC";
+    case 'H':
+      return "HUSB";
+    case 'W':
+      return "WIFE";
+    default:
+      return "CHIL";
+  }
+}
+
+// What an INDI or FAM record says about numbers and links, kept for the whole file while the
+// record's tree is read again when it is written.
+struct RecordData {
+  std::size_t record = 0;  // index in the file
+  int line = 0;
+  std::string xref;
+  std::optional<std::uint16_t> rin_tag;
+  std::vector<Link> links;  // FAMS/FAMC, or HUSB/WIFE/CHIL, in file order
+};
+
+struct PersonData : RecordData {
   std::uint16_t rin = 0;
   char sex = 'U';
   std::vector<std::size_t> fams;  // family indexes, as listed
-  std::vector<std::size_t> famc;
+  std::vector<std::size_t> famc;  // the parents' family chosen first
 };
 
-struct FamilyData {
-  const GedcomNode* node = nullptr;
+struct FamilyData : RecordData {
   std::uint16_t mrin = 0;
   std::optional<std::size_t> husband, wife;  // person indexes
   std::vector<std::size_t> children;         // as listed, then FAMC-only children
 };
 
 // How a message names a record: its identifier, else its line.
-std::string describe(const GedcomNode& record) {
+std::string describe(const RecordData& record) {
   return record.xref.empty() ? "the record of line " + std::to_string(record.line) : record.xref;
 }
 
@@ -94,12 +139,12 @@ std::optional<std::uint16_t> record_number(std::string_view digits) {
 
 // The numbers every record gives by `number_of`, when each has one and none repeats.
 std::optional<std::vector<std::uint16_t>> numbers_if_complete(
-    const std::vector<const GedcomNode*>& records,
-    const std::function<std::optional<std::uint16_t>(const GedcomNode&)>& number_of) {
+    const std::vector<const RecordData*>& records,
+    const std::function<std::optional<std::uint16_t>(const RecordData&)>& number_of) {
   if (records.empty()) return std::nullopt;
   std::vector<std::uint16_t> numbers;
   std::set<std::uint16_t> seen;
-  for (const GedcomNode* record : records) {
+  for (const RecordData* record : records) {
     const auto n = number_of(*record);
     if (!n || !seen.insert(*n).second) return std::nullopt;
     numbers.push_back(*n);
@@ -108,13 +153,10 @@ std::optional<std::vector<std::uint16_t>> numbers_if_complete(
 }
 
 // RIN tags, else the number of identifiers @<letter><number>@, else file order.
-std::vector<std::uint16_t> choose_numbers(const std::vector<const GedcomNode*>& records,
+std::vector<std::uint16_t> choose_numbers(const std::vector<const RecordData*>& records,
                                           char letter, std::string& how) {
-  auto from_rin = [](const GedcomNode& r) -> std::optional<std::uint16_t> {
-    const GedcomNode* rin = r.child("RIN");
-    return rin ? record_number(trimmed(rin->value)) : std::nullopt;
-  };
-  auto from_xref = [letter](const GedcomNode& r) -> std::optional<std::uint16_t> {
+  auto from_rin = [](const RecordData& r) { return r.rin_tag; };
+  auto from_xref = [letter](const RecordData& r) -> std::optional<std::uint16_t> {
     const std::string& x = r.xref;
     if (x.size() < 4 || x[1] != letter) return std::nullopt;
     return record_number(std::string_view(x).substr(2, x.size() - 3));
@@ -134,16 +176,36 @@ std::vector<std::uint16_t> choose_numbers(const std::vector<const GedcomNode*>& 
   return numbers;
 }
 
+// The sex a SEX value gives, or 'U'.
+char sex_of(std::string_view value) {
+  const std::string s = trimmed(value);
+  if (s == "M" || s == "m") return 'M';
+  if (s == "F" || s == "f") return 'F';
+  return 'U';
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Words joined by single blanks, commas dropped: how two name texts compare.
+std::string name_words(std::string_view s) {
+  std::string out;
+  for (const std::string& w : split_words(s, " ,\t")) {
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
 class Importer {
  public:
-  explicit Importer(const GedcomDocument& doc) : doc_(doc) {}
+  explicit Importer(const GedcomFile& file) : file_(file) {}
 
   ImportResult run() {
     collect_records();
-    const bool any_record = std::any_of(
-        doc_.records.begin(), doc_.records.end(),
-        [](const auto& r) { return r.tag == "HEAD" || r.tag == "INDI" || r.tag == "FAM"; });
-    if (!any_record)
+    if (!any_record_)
       throw ConversionError("not a GEDCOM file: it holds no HEAD, INDI or FAM record");
     if (persons_.size() > kMaxRecords) {
       throw ConversionError("the file holds " + std::to_string(persons_.size()) +
@@ -155,6 +217,7 @@ class Importer {
     }
     number_records();
     resolve_links();
+    settle_roles();
     try {
       write_persons();
       write_families();
@@ -170,46 +233,127 @@ class Importer {
     result_.families = static_cast<int>(families_.size());
     result_.texts =
         static_cast<int>(result_.database.name_bytes().size() / paf::kNameRecordLength) - 1;
-    report().count(kReplaced, replaced_characters_ + doc_.undecodable_characters);
+    report().count(kReplaced, replaced_characters_);
+    // In the order of the file's lines, whichever step found them.
+    auto line_of = [](const std::string& m) {
+      return m.rfind("line ", 0) == 0 ? std::atol(m.c_str() + 5) : 0L;
+    };
+    std::stable_sort(
+        report().messages.begin(), report().messages.end(),
+        [&](const std::string& a, const std::string& b) { return line_of(a) < line_of(b); });
     return std::move(result_);
   }
 
  private:
   ConversionReport& report() { return result_.report; }
 
-  void message(const GedcomNode& node, const std::string& text) {
-    report().message("line " + std::to_string(node.line) + ": " + text);
+  void message(int line, const std::string& text) {
+    report().message("line " + std::to_string(line) + ": " + text);
+  }
+  void message(const GedcomNode& node, const std::string& text) { message(node.line, text); }
+  void message(const Link& link, const std::string& text) { message(link.line, text); }
+  void message(const RecordData& record, const std::string& text) { message(record.line, text); }
+
+  void check_trailer() {
+    if (file_.has_trailer()) return;
+    std::string warning = "The file ends without its trailer line (0 TRLR)";
+    if (file_.ends_inside_a_line()) {
+      warning += ", inside line " + std::to_string(file_.line_count());
+    }
+    warning += ": it may have been cut short, and whatever followed is missing.";
+    report().warn(warning);
+    report().count(kNoTrailer);
   }
 
   void collect_records() {
-    for (const GedcomProblem& p : doc_.problems) {
+    check_trailer();
+    for (const GedcomProblem& p : file_.problems()) {
       report().message("line " + std::to_string(p.line) + ": " + p.message);
+      if (p.kind == GedcomProblem::Kind::kDroppedRecord) report().count(kDroppedRecords);
+      if (p.kind == GedcomProblem::Kind::kMalformed) report().count(kMalformedLines);
     }
-    for (const GedcomNode& record : doc_.records) {
-      if (record.tag == "INDI") {
-        add_xref(person_by_xref_, record, persons_.size());
+    // Every identifier first: links may point forwards.
+    for (std::size_t i = 0; i < file_.record_count(); ++i) {
+      const std::string& tag = file_.tag(i);
+      if (tag == "INDI") {
         persons_.emplace_back();
-        persons_.back().node = &record;
-      } else if (record.tag == "FAM") {
-        add_xref(family_by_xref_, record, families_.size());
+        take_record_data(persons_.back(), i);
+        add_xref(person_by_xref_, persons_.back(), persons_.size() - 1);
+      } else if (tag == "FAM") {
         families_.emplace_back();
-        families_.back().node = &record;
-      } else if (record.tag == "NOTE") {
+        take_record_data(families_.back(), i);
+        add_xref(family_by_xref_, families_.back(), families_.size() - 1);
+      }
+    }
+    std::size_t person = 0, family = 0;
+    for (std::size_t i = 0; i < file_.record_count(); ++i) {
+      const std::string& tag = file_.tag(i);
+      if (tag == "HEAD" || tag == "INDI" || tag == "FAM") any_record_ = true;
+      if (tag == "INDI") {
+        const GedcomNode record = file_.record(i);
+        PersonData& data = persons_[person++];
+        data.rin_tag = rin_tag_of(record);
+        for (const GedcomNode& c : record.children) {
+          if (c.tag == "SEX" && sex_of(c.value) != 'U') data.sex = sex_of(c.value);
+          if (c.tag == "FAMS" || c.tag == "FAMC") {
+            std::uint16_t pedigree = 0;
+            if (const GedcomNode* pedi = c.child("PEDI")) pedigree = pedigree_index(pedi->value);
+            if (auto target = find(family_by_xref_, c)) {
+              data.links.push_back({c.line, c.tag == "FAMS" ? 'S' : 'C', pedigree, *target});
+            }
+          }
+        }
+      } else if (tag == "FAM") {
+        const GedcomNode record = file_.record(i);
+        FamilyData& data = families_[family++];
+        data.rin_tag = rin_tag_of(record);
+        for (const GedcomNode& c : record.children) {
+          if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL") {
+            if (auto target = find(person_by_xref_, c)) {
+              data.links.push_back({c.line,
+                                    c.tag == "HUSB"   ? 'H'
+                                    : c.tag == "WIFE" ? 'W'
+                                                      : 'K',
+                                    0, *target});
+            }
+          }
+        }
+      } else if (tag == "NOTE") {
         report().count(kNotes);
-      } else if (record.tag == "SOUR") {
+      } else if (tag == "SOUR") {
         report().count("source records");
-      } else if (record.tag == "REPO") {
+      } else if (tag == "REPO") {
         report().count("repository records");
-      } else if (record.tag == "OBJE") {
+      } else if (tag == "OBJE") {
         report().count("multimedia records");
-      } else if (record.tag != "HEAD" && record.tag != "TRLR" && record.tag != "SUBM" &&
-                 record.tag != "SUBN") {
+      } else if (!tag.empty() && tag != "HEAD" && tag != "TRLR" && tag != "SUBM" && tag != "SUBN") {
         report().count("other records");
       }
     }
   }
 
-  void add_xref(std::unordered_map<std::string, std::size_t>& map, const GedcomNode& record,
+  std::uint16_t pedigree_index(std::string_view value) {
+    const std::string text = lower(trimmed(value));
+    if (text.empty()) return 0;
+    auto found = std::find(pedigrees_.begin(), pedigrees_.end(), text);
+    if (found != pedigrees_.end()) return static_cast<std::uint16_t>(found - pedigrees_.begin());
+    if (pedigrees_.size() >= 65535) return 0;
+    pedigrees_.push_back(text);
+    return static_cast<std::uint16_t>(pedigrees_.size() - 1);
+  }
+
+  static std::optional<std::uint16_t> rin_tag_of(const GedcomNode& record) {
+    const GedcomNode* rin = record.child("RIN");
+    return rin ? record_number(trimmed(rin->value)) : std::nullopt;
+  }
+
+  void take_record_data(RecordData& data, std::size_t index) const {
+    data.record = index;
+    data.line = file_.line(index);
+    data.xref = file_.xref(index);
+  }
+
+  void add_xref(std::unordered_map<std::string, std::size_t>& map, const RecordData& record,
                 std::size_t index) {
     if (record.xref.empty()) return;
     if (!map.emplace(record.xref, index).second) {
@@ -218,13 +362,13 @@ class Importer {
   }
 
   void number_records() {
-    std::vector<const GedcomNode*> nodes;
-    for (const PersonData& p : persons_) nodes.push_back(p.node);
-    const auto rins = choose_numbers(nodes, 'I', result_.individual_numbering);
+    std::vector<const RecordData*> records;
+    for (const PersonData& p : persons_) records.push_back(&p);
+    const auto rins = choose_numbers(records, 'I', result_.individual_numbering);
     for (std::size_t i = 0; i < persons_.size(); ++i) persons_[i].rin = rins[i];
-    nodes.clear();
-    for (const FamilyData& f : families_) nodes.push_back(f.node);
-    const auto mrins = choose_numbers(nodes, 'F', result_.family_numbering);
+    records.clear();
+    for (const FamilyData& f : families_) records.push_back(&f);
+    const auto mrins = choose_numbers(records, 'F', result_.family_numbering);
     for (std::size_t i = 0; i < families_.size(); ++i) families_[i].mrin = mrins[i];
   }
 
@@ -233,41 +377,71 @@ class Importer {
     const std::string target = trimmed(link.value);
     auto found = map.find(target);
     if (found == map.end()) {
-      message(link, link.tag + " " + target + " names no record of the file");
+      message(link.line, link.tag + " " + target + " names no record of the file");
       report().count(kMissingLinks);
       return std::nullopt;
     }
     return found->second;
   }
 
+  // A parents' family a child was born into, as PEDI says: birth, or no PEDI at all.
+  bool is_birth_link(const Link& link) const {
+    return link.pedigree == 0 || pedigrees_[link.pedigree] == "birth";
+  }
+  std::string pedigree_text(const Link& link) const {
+    return link.pedigree == 0 ? "no PEDI" : "PEDI " + pedigrees_[link.pedigree];
+  }
+
   void resolve_links() {
     for (PersonData& p : persons_) {
-      for (const GedcomNode& c : p.node->children) {
-        if (c.tag == "FAMS") {
-          if (auto f = find(family_by_xref_, c)) p.fams.push_back(*f);
-        } else if (c.tag == "FAMC") {
-          if (auto f = find(family_by_xref_, c)) p.famc.push_back(*f);
+      std::vector<const Link*> famc;
+      for (const Link& link : p.links) {
+        if (link.tag == 'S') {
+          p.fams.push_back(link.target);
+        } else {
+          famc.push_back(&link);
         }
       }
+      // The birth family comes first: the cards show one parents' family.
+      const auto birth = std::find_if(famc.begin(), famc.end(),
+                                      [&](const Link* link) { return is_birth_link(*link); });
+      if (birth != famc.end() && birth != famc.begin()) {
+        message(**birth, "FAMC " + describe(families_[(*birth)->target]) + " (" +
+                             pedigree_text(**birth) +
+                             ") taken as the parents' family before FAMC " +
+                             describe(families_[famc.front()->target]) + " (" +
+                             pedigree_text(*famc.front()) + ")");
+        std::rotate(famc.begin(), birth, birth + 1);
+      }
+      for (std::size_t i = 0; i < famc.size(); ++i) {
+        p.famc.push_back(famc[i]->target);
+        if (i > 0) {
+          message(*famc[i], "FAMC " + describe(families_[famc[i]->target]) + " (" +
+                                pedigree_text(*famc[i]) +
+                                ") not linked: the cards show one parents' family, " +
+                                describe(families_[famc.front()->target]));
+          report().count(kOtherParents);
+        }
+      }
+      std::vector<Link>().swap(p.links);
     }
     for (FamilyData& f : families_) {
-      for (const GedcomNode& c : f.node->children) {
-        if (c.tag == "HUSB" || c.tag == "WIFE") {
-          auto& slot = c.tag == "HUSB" ? f.husband : f.wife;
+      for (const Link& link : f.links) {
+        if (link.tag == 'H' || link.tag == 'W') {
+          auto& slot = link.tag == 'H' ? f.husband : f.wife;
           if (slot) {
-            message(c, "second " + c.tag + " of the family left out");
+            message(link.line,
+                    std::string("second ") + link_tag(link.tag) + " of the family left out");
             report().count("second husbands or wives of a family");
-          } else if (auto p = find(person_by_xref_, c)) {
-            slot = *p;
+          } else {
+            slot = link.target;
           }
-        } else if (c.tag == "CHIL") {
-          if (auto p = find(person_by_xref_, c)) {
-            if (std::find(f.children.begin(), f.children.end(), *p) == f.children.end()) {
-              f.children.push_back(*p);
-            }
-          }
+        } else if (std::find(f.children.begin(), f.children.end(), link.target) ==
+                   f.children.end()) {
+          f.children.push_back(link.target);
         }
       }
+      std::vector<Link>().swap(f.links);
     }
     // A child that names a family by FAMC without the family listing it joins the family's
     // children after those listed.
@@ -275,6 +449,44 @@ class Importer {
       for (std::size_t f : persons_[order].famc) {
         auto& kids = families_[f].children;
         if (std::find(kids.begin(), kids.end(), order) == kids.end()) kids.push_back(order);
+      }
+    }
+  }
+
+  // HUSB is the male partner and WIFE the female one. Where both sexes are known and say the
+  // opposite of the roles, the roles follow SEX; a lone parent takes the role of their sex.
+  // Where SEX cannot settle it (one sex, or an unknown sex beside a contradicting one), the
+  // file's roles stay.
+  void settle_roles() {
+    for (FamilyData& f : families_) {
+      const char h = f.husband ? persons_[*f.husband].sex : 'U';
+      const char w = f.wife ? persons_[*f.wife].sex : 'U';
+      if (f.husband && f.wife) {
+        if (h == 'F' && w == 'M') {
+          message(f, "HUSB " + describe(persons_[*f.husband]) + " is a woman and WIFE " +
+                         describe(persons_[*f.wife]) + " a man: roles taken from SEX");
+          std::swap(f.husband, f.wife);
+          report().count(kRolesSwapped);
+        } else if (h != 'U' && h == w) {
+          message(f, std::string("both spouses are ") + (h == 'M' ? "men" : "women") +
+                         ": roles kept as the file gives them");
+          report().count(kRolesKept);
+        } else if (h == 'F' || w == 'M') {
+          message(f, "the " + std::string(h == 'F' ? "HUSB is a woman" : "WIFE is a man") +
+                         " and the other spouse's sex is unknown: roles kept as the file gives "
+                         "them");
+          report().count(kRolesKept);
+        }
+      } else if (f.husband && h == 'F') {
+        message(f, "the only parent, " + describe(persons_[*f.husband]) +
+                       ", is named HUSB but is a woman: taken as the wife");
+        std::swap(f.husband, f.wife);
+        report().count(kLoneParentMoved);
+      } else if (f.wife && w == 'M') {
+        message(f, "the only parent, " + describe(persons_[*f.wife]) +
+                       ", is named WIFE but is a man: taken as the husband");
+        std::swap(f.husband, f.wife);
+        report().count(kLoneParentMoved);
       }
     }
   }
@@ -323,16 +535,23 @@ class Importer {
   paf::EventEntry read_event(const GedcomNode& event) {
     paf::EventEntry out;
     out.date.qualifier = paf::Qualifier::kBefore;  // all bytes zero when absent
+    bool has_details = false;
     for (const GedcomNode& c : event.children) {
-      if (c.tag == "DATE" && !c.value.empty()) {
+      if (c.tag == "DATE" && !trimmed(c.value).empty()) {
+        has_details = true;
         const ConvertedDate date = convert_gedcom_date(c.value);
         for (DateLoss loss : date.losses) report().count(date_loss_description(loss));
         if (!date.stored && !date.losses.empty()) {
           message(c, "date \"" + c.value + "\" not stored");
         }
         if (date.stored) out.date = date.date;
+        if (date.stored && date.impossible) {
+          message(c, "date \"" + c.value + "\" cannot be true; stored as written");
+          report().count(kImpossibleDates);
+        }
         for (const GedcomNode& d : c.children) count_detail(d, kEventDetails);
       } else if (c.tag == "PLAC") {
+        if (!trimmed(c.value).empty()) has_details = true;
         const ConvertedPlace place = convert_gedcom_place(c.value);
         if (place.leading_joined) report().count(kLongPlaces);
         // The builder takes the smallest level first.
@@ -344,14 +563,23 @@ class Importer {
         count_detail(c, kEventDetails);
       }
     }
+    // "1 DEAT Y": the person died, but a PAF record holds only a date and a place.
+    if (!has_details && event.tag != "MARR") {
+      message(event, event.tag + (trimmed(event.value).empty() ? "" : " " + trimmed(event.value)) +
+                         ": the event is known, but it has no date or place to store");
+      report().count(kEventsWithoutDetails);
+    }
     return out;
   }
 
+  // Name pieces as the file writes them. The NAME value is the name: "given /surname/ suffix".
+  // GIVN, SURN and SPFX stand in for it only where the value has no slashes.
   void read_name(const GedcomNode& name, paf::Person& person) {
     std::string given_text, surname_text, suffix;
     const std::string& v = name.value;
     const std::size_t slash = v.find('/');
-    if (slash == std::string::npos) {
+    const bool has_surname = slash != std::string::npos;
+    if (!has_surname) {
       given_text = v;
     } else {
       given_text = v.substr(0, slash);
@@ -364,25 +592,53 @@ class Importer {
       }
     }
     std::vector<std::string> given = split_words(given_text, " \t");
-    bool affixes = !suffix.empty();
-    std::string surname_prefix;
+    const GedcomNode* givn = name.child("GIVN");
+    const GedcomNode* surn = name.child("SURN");
+    const GedcomNode* spfx = name.child("SPFX");
+    const GedcomNode* nsfx = name.child("NSFX");
+    if (!has_surname && (givn || surn)) {
+      if (givn) given = split_words(givn->value, " ,\t");
+      if (surn) {
+        surname_text = trimmed(surn->value);
+        if (spfx && !trimmed(spfx->value).empty()) {
+          surname_text = trimmed(spfx->value) + " " + surname_text;
+        }
+      }
+    } else {
+      // Pieces that say something the value does not are not carried.
+      // A piece whose every word the value has says nothing more ("GIVN Joseph" beside
+      // "Joseph Tag /Torture/").
+      auto differs = [](const GedcomNode* piece, const std::string& text) {
+        if (!piece) return false;
+        const std::vector<std::string> have = split_words(text, " ,\t");
+        for (const std::string& word : split_words(piece->value, " ,\t")) {
+          if (std::find(have.begin(), have.end(), word) == have.end()) return true;
+        }
+        return false;
+      };
+      if (differs(givn, given_text)) report().count(kNameDetails);
+      const std::string prefixed_surn = surn && spfx ? trimmed(spfx->value) + " " + surn->value
+                                        : surn       ? surn->value
+                                                     : "";
+      if (has_surname && surn && name_words(prefixed_surn) != name_words(surname_text) &&
+          differs(surn, surname_text)) {
+        report().count(kNameDetails);
+      }
+      if (has_surname && spfx &&
+          name_words(surname_text).find(name_words(spfx->value)) == std::string::npos) {
+        report().count(kNameAffixes);
+      }
+    }
+    if (suffix.empty() && nsfx) suffix = trimmed(nsfx->value);
     for (const GedcomNode& c : name.children) {
-      if (c.tag == "GIVN") {
-        given = split_words(c.value, " ,\t");
-      } else if (c.tag == "SURN") {
-        surname_text = c.value;
-      } else if (c.tag == "SPFX") {
-        surname_prefix = trimmed(c.value);
-      } else if (c.tag == "NPFX" || c.tag == "NSFX") {
-        affixes = true;
-      } else {
+      if (c.tag == "NPFX") {
+        if (name_words(v).find(name_words(c.value)) == std::string::npos) {
+          report().count(kNameAffixes);
+        }
+      } else if (c.tag != "GIVN" && c.tag != "SURN" && c.tag != "SPFX" && c.tag != "NSFX") {
         count_detail(c, kNameDetails);
       }
     }
-    if (name.child("SURN") && !surname_prefix.empty()) {
-      surname_text = surname_prefix + " " + trimmed(surname_text);
-    }
-    if (affixes) report().count(kNameAffixes);
     person.surname = stored_text(surname_text, name, false);
     if (given.size() > 4) {
       report().count(kExtraGiven, static_cast<int>(given.size() - 4));
@@ -390,11 +646,38 @@ class Importer {
       given.resize(4);
     }
     for (const std::string& g : given) person.given_names.push_back(stored_text(g, name, false));
+    if (!suffix.empty()) add_suffix(name, suffix, person);
+  }
+
+  // A suffix (Jr., Sr., III) follows the given names where a given-name piece is free and the
+  // card's name column still shows it; otherwise it is left out and reported.
+  void add_suffix(const GedcomNode& name, const std::string& suffix, paf::Person& person) {
+    std::vector<std::string> pieces;
+    for (const std::string& word : split_words(suffix, " \t")) {
+      pieces.push_back(stored_text(word, name, false));
+    }
+    // The card joins SURNAME, given pieces with one blank before each, and drops the blanks
+    // inside a piece.
+    std::size_t joined = person.surname.size() + 1;
+    for (const auto* list : {&person.given_names, &pieces}) {
+      for (const std::string& piece : *list) {
+        joined += 1 + static_cast<std::size_t>(std::count_if(piece.begin(), piece.end(),
+                                                             [](char c) { return c != ' '; }));
+      }
+    }
+    if (person.given_names.size() + pieces.size() > 4 || joined > kNameColumns) {
+      message(name, "suffix \"" + suffix + "\" of \"" + name.value +
+                        "\" left out: the name has no room for it");
+      report().count(kSuffixesLeftOut);
+      return;
+    }
+    for (std::string& piece : pieces) person.given_names.push_back(std::move(piece));
   }
 
   void write_persons() {
     for (std::size_t index : persons_in_rin_order()) {
       PersonData& data = persons_[index];
+      const GedcomNode node = file_.record(data.record);
       paf::Person person;
       person.sex = 'U';
       // An event that is absent leaves all four bytes of its date zero.
@@ -405,7 +688,7 @@ class Importer {
            have_burial = false;
       const GedcomNode* chr = nullptr;
       const GedcomNode* bapm = nullptr;
-      for (const GedcomNode& c : data.node->children) {
+      for (const GedcomNode& c : node.children) {
         if (c.tag == "CHR") {
           if (!chr)
             chr = &c;
@@ -418,7 +701,7 @@ class Importer {
             report().count(kRepeatedEvents);
         }
       }
-      for (const GedcomNode& c : data.node->children) {
+      for (const GedcomNode& c : node.children) {
         auto event = [&](bool& have, paf::EventEntry& slot) {
           if (have) {
             report().count(kRepeatedEvents);
@@ -435,9 +718,7 @@ class Importer {
             read_name(c, person);
           }
         } else if (c.tag == "SEX") {
-          const std::string s = trimmed(c.value);
-          if (s == "M" || s == "m") person.sex = 'M';
-          if (s == "F" || s == "f") person.sex = 'F';
+          // Read with the links.
         } else if (c.tag == "BIRT") {
           event(have_birth, person.birth);
         } else if (c.tag == "DEAT") {
@@ -454,7 +735,7 @@ class Importer {
           count_detail(c, kOtherEvents);
         }
       }
-      data.sex = person.sex;
+      person.sex = data.sex;
       result_.database.person(data.rin, person);
     }
   }
@@ -462,12 +743,13 @@ class Importer {
   void write_families() {
     for (std::size_t index : families_in_mrin_order()) {
       FamilyData& f = families_[index];
+      const GedcomNode node = file_.record(f.record);
       paf::MarriageRecord& record = result_.database.marriage_record(f.mrin);
       using namespace paf::marriage_offset;
       paf::write_u16(&record.bytes[kHusband], f.husband ? persons_[*f.husband].rin : 0);
       paf::write_u16(&record.bytes[kWife], f.wife ? persons_[*f.wife].rin : 0);
       bool have_marriage = false;
-      for (const GedcomNode& c : f.node->children) {
+      for (const GedcomNode& c : node.children) {
         if (c.tag == "MARR") {
           if (have_marriage) {
             report().count(kRepeatedEvents);
@@ -490,8 +772,10 @@ class Importer {
   void link_marriage_chains() {
     // A spouse of unknown sex takes the sex of the role.
     for (const FamilyData& f : families_) {
-      for (const auto& [slot, sex] : {std::pair{f.husband, 'M'}, std::pair{f.wife, 'F'}}) {
-        if (slot && persons_[*slot].sex == 'U') {
+      for (const auto& [slot, sex, other] :
+           {std::tuple{f.husband, 'M', f.wife}, std::tuple{f.wife, 'F', f.husband}}) {
+        // Not beside a spouse of that sex already: the role says nothing then.
+        if (slot && persons_[*slot].sex == 'U' && !(other && persons_[*other].sex == sex)) {
           persons_[*slot].sex = sex;
           result_.database.individual_record(persons_[*slot].rin)
               .bytes[paf::individual_offset::kSex] = static_cast<unsigned char>(sex);
@@ -517,8 +801,8 @@ class Importer {
     for (std::size_t p = 0; p < persons_.size(); ++p) {
       for (std::size_t f : persons_[p].fams) {
         if (families_[f].husband != p && families_[f].wife != p) {
-          message(*persons_[p].node, "FAMS " + describe(*families_[f].node) +
-                                         " names a family that does not name this person");
+          message(persons_[p], "FAMS " + describe(families_[f]) +
+                                   " names a family that does not name this person");
           report().count("spouse links that the family does not confirm");
         }
       }
@@ -529,9 +813,8 @@ class Importer {
       if (std::find(chain.begin(), chain.end(), f) != chain.end()) return;
       if (!owns_field(p, families_[f])) {
         if (!refused.insert({p, f}).second) return;
-        message(*families_[f].node, "marriage left out of the chain of " +
-                                        describe(*persons_[p].node) +
-                                        ": both spouses are of one sex");
+        message(families_[f], "marriage left out of the chain of " + describe(persons_[p]) +
+                                  ": both spouses are of one sex");
         report().count(kUnlinkedMarriage);
         return;
       }
@@ -588,9 +871,11 @@ class Importer {
       for (std::size_t child : families_[f].children) {
         if (parents[child] == f) {
           chain.insert(chain.begin(), persons_[child].rin);
-        } else {
-          message(*families_[f].node, "child " + describe(*persons_[child].node) +
-                                          " is linked to the children of their first family only");
+        } else if (std::find(persons_[child].famc.begin(), persons_[child].famc.end(), f) ==
+                   persons_[child].famc.end()) {
+          // A further FAMC of the child is reported with the child's links.
+          message(families_[f], "child " + describe(persons_[child]) +
+                                    " is linked to the children of their parents' family only");
           report().count(kSecondFamily);
         }
       }
@@ -604,7 +889,9 @@ class Importer {
     }
   }
 
-  const GedcomDocument& doc_;
+  const GedcomFile& file_;
+  bool any_record_ = false;
+  std::vector<std::string> pedigrees_{""};  // PEDI texts in lower case; 0 is none
   ImportResult result_;
   std::vector<PersonData> persons_;
   std::vector<FamilyData> families_;
@@ -615,6 +902,6 @@ class Importer {
 
 }  // namespace
 
-ImportResult import_gedcom(const GedcomDocument& document) { return Importer(document).run(); }
+ImportResult import_gedcom(const GedcomFile& file) { return Importer(file).run(); }
 
 }  // namespace paf_convert

@@ -23,6 +23,6 @@ struct ImportResult {
 
 // Throws ConversionError when the file holds more individuals, families or distinct texts than
 // a PAF 2 database can number.
-ImportResult import_gedcom(const GedcomDocument& document);
+ImportResult import_gedcom(const GedcomFile& file);
 
 }  // namespace paf_convert

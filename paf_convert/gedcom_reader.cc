@@ -1,5 +1,6 @@
 #include "paf_convert/gedcom_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -9,37 +10,28 @@
 namespace paf_convert {
 namespace {
 
-// One line as it stands in the file, before its value is decoded.
+// One line as it stands in the file, before its value is decoded. The views point into the
+// file's text.
 struct RawLine {
   int number = 0;
-  int level = 0;
-  std::string xref;
+  int level = -1;
+  std::string_view xref;
   std::string tag;
-  std::string value;
+  std::string_view value;
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// UTF-16 text (recognised by its byte order mark) re-encoded as UTF-8.
-std::optional<std::string> utf16_as_utf8(std::string_view bytes) {
-  if (bytes.size() < 2) return std::nullopt;
-  const auto b0 = static_cast<unsigned char>(bytes[0]);
-  const auto b1 = static_cast<unsigned char>(bytes[1]);
-  bool little;
-  if (b0 == 0xFF && b1 == 0xFE) {
-    little = true;
-  } else if (b0 == 0xFE && b1 == 0xFF) {
-    little = false;
-  } else {
-    return std::nullopt;
-  }
+// UTF-16 text re-encoded as UTF-8, from byte `from` on.
+std::string utf16_as_utf8(std::string_view bytes, bool little, std::size_t from) {
   std::string out;
+  out.reserve(bytes.size() / 2);
   auto unit = [&](std::size_t i) -> char32_t {
     const auto lo = static_cast<unsigned char>(bytes[i]);
     const auto hi = static_cast<unsigned char>(bytes[i + 1]);
     return little ? char32_t(lo | (hi << 8)) : char32_t((lo << 8) | hi);
   };
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+  for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
     char32_t c = unit(i);
     if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
       const char32_t low = unit(i + 2);
@@ -47,32 +39,49 @@ std::optional<std::string> utf16_as_utf8(std::string_view bytes) {
         c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
         i += 2;
       } else {
-        c = '?';
+        c = 0xFFFD;
       }
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = '?';
+      c = 0xFFFD;
     }
     dos::append_utf8(out, c);
   }
   return out;
 }
 
-// Splits at CR, LF or CR LF.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// UTF-16 without a byte order mark, told by its zero bytes: a GEDCOM file begins with the
+// digit 0 and a blank, so one of each pair of bytes is zero.
+std::optional<bool> utf16_by_zero_bytes(std::string_view bytes) {
+  const std::size_t n = std::min<std::size_t>(bytes.size(), 400) / 2 * 2;
+  if (n < 4) return std::nullopt;
+  std::size_t even_zero = 0, odd_zero = 0;
+  for (std::size_t i = 0; i < n; i += 2) {
+    even_zero += bytes[i] == 0;
+    odd_zero += bytes[i + 1] == 0;
+  }
+  const std::size_t pairs = n / 2;
+  if (odd_zero * 10 >= pairs * 9 && even_zero * 10 <= pairs) return true;  // little-endian
+  if (even_zero * 10 >= pairs * 9 && odd_zero * 10 <= pairs) return false;
+  return std::nullopt;
+}
+
+// Walks the lines of `text` (split at CR, LF or CR LF), numbering them from `first_number`.
+template <typename Visit>
+void for_each_line(std::string_view text, int first_number, Visit visit) {
   std::size_t start = 0;
+  int number = first_number;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(text.substr(start, i - start));
+      visit(number++, text.substr(start, i - start), start);
       if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       start = i + 1;
     }
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
+  if (start < text.size()) visit(number, text.substr(start), start);
 }
 
 // Parses "level [@xref@] TAG [value]"; an error message when the line is not of that form.
+// The level is set as soon as it is read, also when the rest of the line is wrong.
 std::optional<std::string> parse_line(std::string_view text, RawLine& line) {
   std::size_t i = 0;
   while (i < text.size() && is_blank(text[i])) ++i;
@@ -86,7 +95,7 @@ std::optional<std::string> parse_line(std::string_view text, RawLine& line) {
   if (i < text.size() && text[i] == '@') {
     const std::size_t close = text.find('@', i + 1);
     if (close == std::string_view::npos || close == i + 1) return "unterminated identifier";
-    line.xref = std::string(text.substr(i, close + 1 - i));
+    line.xref = text.substr(i, close + 1 - i);
     i = close + 1;
     if (i == text.size() || !is_blank(text[i])) return "no tag after the identifier";
     while (i < text.size() && is_blank(text[i])) ++i;
@@ -101,11 +110,57 @@ std::optional<std::string> parse_line(std::string_view text, RawLine& line) {
   for (char c : text.substr(tag_start, i - tag_start)) {
     line.tag.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   }
-  if (i < text.size()) line.value = std::string(text.substr(i + 1));  // after one delimiter
+  if (i < text.size()) line.value = text.substr(i + 1);  // after one delimiter
   return std::nullopt;
 }
 
+// Lines with malformed ones (and the lines under them) left out. Calls `accept` with each
+// line that stands, `problem` with each one left out.
+class LineFilter {
+ public:
+  template <typename Accept, typename Problem>
+  void take(int number, std::string_view text, std::size_t offset, Accept accept, Problem problem) {
+    std::size_t first = 0;
+    while (first < text.size() && is_blank(text[first])) ++first;
+    if (first == text.size()) return;  // blank lines carry nothing
+    RawLine line;
+    line.number = number;
+    if (auto error = parse_line(text, line)) {
+      problem(
+          line, "malformed line skipped (" + *error + ")",
+          line.level == 0 ? GedcomProblem::Kind::kDroppedRecord : GedcomProblem::Kind::kMalformed,
+          offset);
+      // When its level is known, the lines under it go with it.
+      skip_below_ = line.level;
+      return;
+    }
+    if (skip_below_ >= 0 && line.level > skip_below_) {
+      problem(line, "line skipped: it belongs to a skipped line",
+              GedcomProblem::Kind::kUnderSkipped, offset);
+      return;
+    }
+    skip_below_ = -1;
+    if (line.level > previous_level_ + 1) {
+      problem(line,
+              previous_level_ < 0
+                  ? std::string("malformed line skipped (the first line is not level 0)")
+                  : "malformed line skipped (level " + std::to_string(line.level) +
+                        " follows level " + std::to_string(previous_level_) + ")",
+              GedcomProblem::Kind::kMalformed, offset);
+      skip_below_ = line.level;
+      return;
+    }
+    previous_level_ = line.level;
+    accept(line, offset);
+  }
+
+ private:
+  int previous_level_ = -1;
+  int skip_below_ = -1;  // lines deeper than this belong to a skipped line
+};
+
 std::string unescape_at_signs(std::string value) {
+  if (value.find("@@") == std::string::npos) return value;
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -115,18 +170,9 @@ std::string unescape_at_signs(std::string value) {
   return out;
 }
 
-// The character set named by the header's CHAR line, if any.
-const RawLine* header_charset_line(const std::vector<RawLine>& lines) {
-  bool in_header = false;
-  for (const RawLine& line : lines) {
-    if (line.level == 0) {
-      if (in_header) return nullptr;
-      in_header = line.tag == "HEAD";
-    } else if (in_header && line.level == 1 && line.tag == "CHAR") {
-      return &line;
-    }
-  }
-  return nullptr;
+bool has_high_bytes(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 }  // namespace
@@ -143,102 +189,203 @@ bool is_pointer(std::string_view value) {
          value.find('@', 1) == value.size() - 1 && value[1] != '#';
 }
 
-GedcomDocument read_gedcom(std::string_view input) {
-  GedcomDocument doc;
-  std::string_view bytes = input;
-  std::optional<std::string> converted = utf16_as_utf8(input);
+GedcomFile::GedcomFile(std::string bytes) {
+  // The byte order mark, else UTF-16 by its zero bytes.
+  std::optional<bool> utf16_little;
+  std::size_t skip = 0;
+  const auto b0 = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[0]) : 0;
+  const auto b1 = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[1]) : 0;
   bool utf8_bom = false;
-  if (converted) {
-    bytes = *converted;
-  } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    bytes.remove_prefix(3);
+  if (b0 == 0xFF && b1 == 0xFE) {
+    utf16_little = true, skip = 2;
+    charset_source_ = "UTF-16 byte order mark";
+  } else if (b0 == 0xFE && b1 == 0xFF) {
+    utf16_little = false, skip = 2;
+    charset_source_ = "UTF-16 byte order mark";
+  } else if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") {
     utf8_bom = true;
+    charset_source_ = "byte order mark";
+  } else if ((utf16_little = utf16_by_zero_bytes(bytes))) {
+    charset_source_ = std::string("UTF-16 ") + (*utf16_little ? "little" : "big") +
+                      "-endian, told by its zero bytes";
   }
-
-  // Lines, with malformed ones (and the lines under them) left out.
-  std::vector<RawLine> lines;
-  int number = 0;
-  int previous_level = -1;
-  int skip_below = -1;  // lines deeper than this belong to a skipped line
-  for (std::string_view text : split_lines(bytes)) {
-    ++number;
-    std::size_t first = 0;
-    while (first < text.size() && is_blank(text[first])) ++first;
-    if (first == text.size()) continue;  // blank lines carry nothing
-    RawLine line;
-    line.number = number;
-    line.level = -1;
-    if (auto error = parse_line(text, line)) {
-      doc.problems.push_back({number, "malformed line skipped (" + *error + ")"});
-      // When its level is known, the lines under it go with it.
-      skip_below = line.level;
-      continue;
-    }
-    if (skip_below >= 0 && line.level > skip_below) {
-      doc.problems.push_back({number, "line skipped: it belongs to a skipped line"});
-      continue;
-    }
-    skip_below = -1;
-    if (line.level > previous_level + 1) {
-      doc.problems.push_back(
-          {number, previous_level < 0
-                       ? std::string("malformed line skipped (the first line is not level 0)")
-                       : "malformed line skipped (level " + std::to_string(line.level) +
-                             " follows level " + std::to_string(previous_level) + ")"});
-      skip_below = line.level;
-      continue;
-    }
-    previous_level = line.level;
-    lines.push_back(std::move(line));
-  }
-
-  // The character set: a byte order mark wins, then the header's CHAR, then a guess.
-  const RawLine* char_line = header_charset_line(lines);
-  if (converted) {
-    doc.charset = Charset::kUtf8;
-    doc.charset_source = "UTF-16 byte order mark";
-  } else if (utf8_bom) {
-    doc.charset = Charset::kUtf8;
-    doc.charset_source = "byte order mark";
-  } else if (char_line && charset_from_gedcom_name(char_line->value)) {
-    doc.charset = *charset_from_gedcom_name(char_line->value);
-    doc.charset_source = "header";
+  if (utf16_little) {
+    text_ = utf16_as_utf8(bytes, *utf16_little, skip);
+    std::string().swap(bytes);
   } else {
-    doc.charset = is_valid_utf8(bytes) ? Charset::kUtf8 : Charset::kAnsel;
-    doc.charset_source = "guessed";
-    if (char_line) {
-      doc.problems.push_back({char_line->number, "unknown character set \"" + char_line->value +
-                                                     "\", read as " +
-                                                     charset_display_name(doc.charset)});
+    text_ = std::move(bytes);
+    if (utf8_bom) text_.erase(0, 3);
+  }
+  // A DOS end-of-file mark after the last line is no line.
+  while (!text_.empty() && text_.back() == '\x1A') text_.pop_back();
+  ends_inside_a_line_ = !text_.empty() && text_.back() != '\n' && text_.back() != '\r';
+
+  // Where each record lies, the malformed lines, the header's CHAR line and the trailer.
+  LineFilter filter;
+  bool in_header = false;
+  std::string char_value;
+  int char_line = 0;
+  const std::string_view text = text_;
+  auto start_span = [&](const RawLine& line, std::size_t offset, std::string tag) {
+    if (!spans_.empty()) spans_.back().end = offset;
+    std::string xref = tag.empty() ? std::string() : std::string(line.xref);
+    spans_.push_back({offset, text.size(), line.number, std::move(tag), std::move(xref)});
+  };
+  for_each_line(text, 1, [&](int number, std::string_view line_text, std::size_t offset) {
+    line_count_ = number;
+    filter.take(
+        number, line_text, offset,
+        [&](const RawLine& line, std::size_t at) {
+          if (line.level == 0) {
+            start_span(line, at, line.tag);
+            in_header = line.tag == "HEAD";
+            if (line.tag == "TRLR") has_trailer_ = true;
+          } else {
+            if (spans_.empty()) start_span(line, at, "");
+            if (in_header && line.level == 1 && line.tag == "CHAR" && char_line == 0) {
+              char_value = std::string(line.value);
+              char_line = line.number;
+            }
+          }
+        },
+        [&](const RawLine& line, const std::string& message, GedcomProblem::Kind kind,
+            std::size_t at) {
+          if (line.level == 0) {
+            start_span(line, at, "");
+            in_header = false;
+          } else if (spans_.empty()) {
+            start_span(line, at, "");
+          }
+          problems_.push_back({line.number, message, kind});
+        });
+  });
+
+  // The character set: a byte order mark or UTF-16, then valid UTF-8, then the header's CHAR
+  // line; bytes that plainly contradict the CHAR line win over it.
+  const std::optional<Charset> found = charset_from_gedcom_name(char_value);
+  const bool named = char_line != 0 && found.has_value();
+  const Charset named_as = named ? *found : Charset::kUtf8;
+  const std::string trimmed_name = [&] {
+    const std::size_t a = char_value.find_first_not_of(" \t");
+    const std::size_t b = char_value.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : char_value.substr(a, b - a + 1);
+  }();
+  auto contradiction = [&](Charset read_as, const std::string& why) {
+    problems_.push_back({char_line,
+                         "the header names the character set " + trimmed_name + ", but " + why +
+                             "; read as " + charset_display_name(read_as),
+                         GedcomProblem::Kind::kCharset});
+  };
+  if (!charset_source_.empty()) {
+    charset_ = Charset::kUtf8;
+  } else if (!has_high_bytes(text)) {
+    // Plain ASCII reads the same in every character set GEDCOM names.
+    charset_ = named_as;
+    charset_source_ = named ? "header" : "guessed";
+  } else if (is_valid_utf8(text)) {
+    charset_ = Charset::kUtf8;
+    charset_source_ = named ? "header" : "guessed";
+    if (named && named_as != Charset::kUtf8) {
+      charset_source_ = "its bytes";
+      contradiction(Charset::kUtf8, "its bytes are UTF-8");
+    }
+  } else if (named && named_as == Charset::kAscii) {
+    charset_ = Charset::kCp1252;
+    charset_source_ = "its bytes";
+    contradiction(charset_, "it holds bytes that ASCII does not have");
+  } else if (named && named_as == Charset::kAnsel) {
+    charset_ = Charset::kAnsel;
+    charset_source_ = "header";
+    if (!reads_as_ansel(text) && reads_as_cp1252(text)) {
+      charset_ = Charset::kCp1252;
+      charset_source_ = "its bytes";
+      contradiction(charset_, "its bytes are no ANSEL text");
+    }
+  } else if (named && named_as == Charset::kUtf8 && !has_utf8_sequence(text) &&
+             reads_as_cp1252(text)) {
+    // Not one UTF-8 sequence among its letters: a Windows-1252 file labelled UTF-8.
+    charset_ = Charset::kCp1252;
+    charset_source_ = "its bytes";
+    contradiction(charset_, "its bytes are no UTF-8 text");
+  } else if (named) {
+    charset_ = named_as;
+    charset_source_ = "header";
+  } else {
+    charset_ = !reads_as_ansel(text) && reads_as_cp1252(text) ? Charset::kCp1252 : Charset::kAnsel;
+    charset_source_ = "guessed";
+    if (!char_line) {
+      problems_.push_back(
+          {1, std::string("no character set named, read as ") + charset_display_name(charset_),
+           GedcomProblem::Kind::kCharset});
     }
   }
+  if (char_line && !named) {
+    problems_.push_back(
+        {char_line,
+         "unknown character set \"" + char_value + "\", read as " + charset_display_name(charset_),
+         GedcomProblem::Kind::kCharset});
+  }
+  std::stable_sort(problems_.begin(), problems_.end(),
+                   [](const GedcomProblem& a, const GedcomProblem& b) { return a.line < b.line; });
+}
 
-  // The tree. path[k] is the current node of level k; null under a CONC/CONT line. Every
-  // line pushes one entry, so path holds at least `level` entries when a line arrives.
+GedcomNode GedcomFile::record(std::size_t index) const {
+  const Span& span = spans_[index];
+  const std::string_view text = std::string_view(text_).substr(span.begin, span.end - span.begin);
+  GedcomNode root;
+  bool have_root = false;
+  int undecodable = 0;
+  // path[k] is the current node of level k; null under a CONC/CONT line. Every line pushes one
+  // entry, so path holds at least `level` entries when a line arrives.
   std::vector<GedcomNode*> path;
-  for (RawLine& line : lines) {
-    std::string value = decode_to_utf8(line.value, doc.charset, doc.undecodable_characters);
-    if (!is_pointer(value)) value = unescape_at_signs(std::move(value));
-    path.resize(static_cast<std::size_t>(line.level));
-    GedcomNode* parent = line.level > 0 ? path.back() : nullptr;
-    if (line.level > 0 && parent == nullptr) {
-      path.push_back(nullptr);  // lines under a CONC/CONT line attach to nothing
-      continue;
-    }
-    if (parent != nullptr && (line.tag == "CONC" || line.tag == "CONT")) {
-      if (line.tag == "CONT") parent->value.push_back('\n');
-      parent->value += value;
-      path.push_back(nullptr);
-      continue;
-    }
-    GedcomNode node;
-    node.line = line.number;
-    node.xref = std::move(line.xref);
-    node.tag = std::move(line.tag);
-    node.value = std::move(value);
-    std::vector<GedcomNode>& siblings = parent ? parent->children : doc.records;
-    siblings.push_back(std::move(node));
-    path.push_back(&siblings.back());
+  LineFilter filter;
+  for_each_line(text, span.first_line, [&](int number, std::string_view line_text, std::size_t) {
+    filter.take(
+        number, line_text, 0,
+        [&](const RawLine& line, std::size_t) {
+          if (line.level == 0 && have_root) return;  // cannot happen inside one span
+          std::string value = decode_to_utf8(line.value, charset_, undecodable);
+          if (!is_pointer(value)) value = unescape_at_signs(std::move(value));
+          path.resize(static_cast<std::size_t>(line.level));
+          GedcomNode* parent = line.level > 0 ? path.back() : nullptr;
+          if (line.level > 0 && parent == nullptr) {
+            path.push_back(nullptr);  // lines under a CONC/CONT line attach to nothing
+            return;
+          }
+          if (parent != nullptr && (line.tag == "CONC" || line.tag == "CONT")) {
+            if (line.tag == "CONT") parent->value.push_back('\n');
+            parent->value += value;
+            path.push_back(nullptr);
+            return;
+          }
+          GedcomNode node;
+          node.line = line.number;
+          node.xref = std::string(line.xref);
+          node.tag = line.tag;
+          node.value = std::move(value);
+          if (parent == nullptr) {
+            root = std::move(node);
+            have_root = true;
+            path.push_back(&root);
+          } else {
+            parent->children.push_back(std::move(node));
+            path.push_back(&parent->children.back());
+          }
+        },
+        [](const RawLine&, const std::string&, GedcomProblem::Kind, std::size_t) {});
+  });
+  return root;
+}
+
+GedcomDocument read_gedcom(std::string_view input) {
+  const GedcomFile file{std::string(input)};
+  GedcomDocument doc;
+  doc.charset = file.charset();
+  doc.charset_source = file.charset_source();
+  doc.problems = file.problems();
+  for (std::size_t i = 0; i < file.record_count(); ++i) {
+    GedcomNode node = file.record(i);
+    if (!node.tag.empty()) doc.records.push_back(std::move(node));
   }
   return doc;
 }

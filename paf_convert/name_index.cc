@@ -16,6 +16,9 @@ namespace paf_convert {
 namespace {
 
 constexpr std::size_t kNameTextWidth = 45;
+// The name text without its RIN field: the joined name, a blank and the sex code. The index
+// shows the RIN in a column of its own.
+constexpr std::size_t kNameAndSexWidth = 39;
 
 // A name text for the screen: code page 437 as UTF-8, NULs as blanks.
 std::string shown(const std::string& cp437) { return dos::cp437_to_utf8(cp437); }
@@ -84,9 +87,10 @@ std::string name_index(const paf::Database& db, IndexOrder order) {
     const paf::IndividualRecord person = db.individual(rin);
     if (is_all_zero(person.bytes.data(), person.bytes.size())) continue;
     present[rin] = true;
-    const std::string line = right_aligned(rin, 5) + "  " +
-                             shown(card_texts::name_text(db, person, float(rin))) + "  " +
-                             card_texts::date_text(person.date(paf::Event::kBirth));
+    const std::string line =
+        right_aligned(rin, 5) + "  " +
+        shown(card_texts::name_text(db, person, float(rin)).substr(0, kNameAndSexWidth)) + "  " +
+        card_texts::date_text(person.date(paf::Event::kBirth));
     people.push_back({rin, name_key(db, person), {}, line});
   }
 
@@ -122,7 +126,7 @@ std::string name_index(const paf::Database& db, IndexOrder order) {
 
   std::string out;
   end_line(out, "Individuals: " + std::to_string(people.size()));
-  end_line(out, "  RIN  " + padded("Name", kNameTextWidth) + "  Born");
+  end_line(out, "  RIN  " + padded("Name", kNameAndSexWidth) + "  Born");
   for (const Entry& e : people) end_line(out, e.line);
   out += '\n';
   end_line(out, "Marriages: " + std::to_string(marriages.size()));

@@ -61,10 +61,15 @@ std::string read_input_file(const std::string& path) {
     throw ConversionError("cannot read " + path + ": it is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ConversionError("cannot read " + path + ": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  // Read in pieces into one string: no second copy of a large file.
+  std::string bytes;
+  if (const auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(size);
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) throw ConversionError("cannot read " + path);
-  return bytes.str();
+  return bytes;
 }
 
 int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -83,12 +88,13 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string& file = positional[0];
   const std::string& dir = positional[1];
 
-  const GedcomDocument document = read_gedcom(read_input_file(file));
-  ImportResult result = import_gedcom(document);
+  const GedcomFile gedcom(read_input_file(file));
+  ImportResult result = import_gedcom(gedcom);
   write_database(result.database, dir, force);
 
+  print_warnings(out, result.report);
   out << "Imported " << file << " into " << dir << " (character set "
-      << charset_display_name(document.charset) << ", " << document.charset_source << ")\n";
+      << charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source() << ")\n";
   out << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
   out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
   out << "  texts stored: " << result.texts << '\n';

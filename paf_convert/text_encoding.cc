@@ -288,8 +288,54 @@ const char* charset_display_name(Charset charset) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-  const std::vector<char32_t> points = decode_utf8_code_points(bytes);
-  return std::find(points.begin(), points.end(), kInvalid) == points.end();
+  // Line by line, so that a large file needs no copy of its code points.
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view piece = bytes.substr(start, end - start);
+    if (std::any_of(piece.begin(), piece.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      const std::vector<char32_t> points = decode_utf8_code_points(piece);
+      if (std::find(points.begin(), points.end(), kInvalid) != points.end()) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+bool reads_as_ansel(std::string_view bytes) {
+  auto is_letter = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || ansel_graphic(c) != 0 ||
+           ansel_diacritic(c) != 0;
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80 || ansel_graphic(b) != 0 || b == 0x88 || b == 0x89 || b == 0x8D || b == 0x8E)
+      continue;
+    if (ansel_diacritic(b) == 0) return false;
+    if (i + 1 == bytes.size() || !is_letter(static_cast<unsigned char>(bytes[i + 1]))) return false;
+  }
+  return true;
+}
+
+bool has_utf8_sequence(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0xC2 || b > 0xF4) continue;
+    const std::size_t length = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (i + length > bytes.size()) return false;
+    const std::vector<char32_t> point = decode_utf8_code_points(bytes.substr(i, length));
+    if (point.size() == 1 && point[0] != kInvalid) return true;
+  }
+  return false;
+}
+
+bool reads_as_cp1252(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+  });
 }
 
 std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecodable) {
@@ -298,7 +344,7 @@ std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecod
   for (char32_t c : compose(decode_code_points(bytes, charset))) {
     if (c == kInvalid) {
       ++undecodable;
-      out.push_back('?');
+      out += "\xEF\xBF\xBD";  // U+FFFD
     } else {
       dos::append_utf8(out, c);
     }

@@ -20,9 +20,18 @@ const char* charset_display_name(Charset charset);
 
 bool is_valid_utf8(std::string_view bytes);
 
+// Whether every byte above 127 reads as ANSEL: a graphic character, or a diacritic that stands
+// before a letter. Windows-1252 letters such as the final e-acute of "Jos\xE9" do not.
+bool reads_as_ansel(std::string_view bytes);
+// Whether the bytes hold at least one well-formed UTF-8 sequence of two bytes or more.
+bool has_utf8_sequence(std::string_view bytes);
+// Whether every byte reads as Windows-1252 (five byte values are no character there).
+bool reads_as_cp1252(std::string_view bytes);
+
 // Decodes `bytes` in `charset` to UTF-8, combining ANSEL's leading diacritics and any
 // decomposed accents into precomposed letters. A byte or sequence that is no character of the
-// set becomes "?" and is counted in `undecodable`.
+// set becomes U+FFFD (which the code page 437 conversion replaces and counts, where the text is
+// used) and is counted in `undecodable`.
 std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecodable);
 
 // UTF-8 to code page 437. A character code page 437 lacks becomes its letter without the

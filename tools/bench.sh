@@ -93,6 +93,24 @@ awk -v wall="$wall_s" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$byt
   printf "start-up, full size:  %.2f ms; ratio full / demo: %.2f\n", sf / 1e6, sf / sd
 }'
 
+# The GEDCOM converter on the same database: export, then import of that file, each timed
+# with its peak memory, side by side with the size of the GEDCOM file.
+gedcom_run() {
+  /usr/bin/time -v -o "$work/gedcom_time.txt" "$build/paf-gedcom" "$@" > /dev/null
+  awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
+                for (i = 1; i <= n; i++) s = s * 60 + p[i]; w = s}
+              /Maximum resident set size/ {r = $2}
+              END {printf "%.2f %.1f\n", w, r / 1024}' "$work/gedcom_time.txt"
+}
+read -r export_s export_mib < <(gedcom_run export "$work/full" "$work/full.ged")
+read -r import_s import_mib < <(gedcom_run import "$work/full.ged" "$work/imported")
+gedcom_mib=$(awk -v b="$(stat -c %s "$work/full.ged")" 'BEGIN {printf "%.1f", b / 1048576}')
+echo
+printf 'GEDCOM file:          %s MiB (%d individuals)\n' "$gedcom_mib" "$individuals"
+printf 'paf-gedcom export:    %s s, peak %s MiB\n' "$export_s" "$export_mib"
+printf 'paf-gedcom import:    %s s, peak %s MiB; ratio peak / file size: %s\n' "$import_s" \
+  "$import_mib" "$(awk -v m="$import_mib" -v f="$gedcom_mib" 'BEGIN {printf "%.2f", m / f}')"
+
 # The micro-benchmarks of the card texts and of the preview (1,000 cards).
 echo
 "$build/tests/card_texts/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'

@@ -12,9 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const paf_convert::GedcomDocument document = paf_convert::read_gedcom(bytes);
+  const paf_convert::GedcomFile file{std::string(bytes)};
   try {
-    const paf_convert::ImportResult imported = paf_convert::import_gedcom(document);
+    const paf_convert::ImportResult imported = paf_convert::import_gedcom(file);
     const paf_convert::ExportResult exported =
         paf_convert::export_gedcom(imported.database.database(), "1 JAN 2000");
     // What the export writes must read back without a malformed line.

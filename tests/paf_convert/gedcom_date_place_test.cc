@@ -53,6 +53,21 @@ TEST(GedcomDate, ValuesMapToPackedDates) {
       {"yesterday", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
       {"BET 1750", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
       {"ABT", false, 0, 0, 0, kExact, {DateLoss::kUnreadable}},
+      // Keywords with the full stop many programs write, and a range with a dash.
+      {"BET. 1794 AND 1796", true, 1794, 0, 0, Qualifier::kAfter, {DateLoss::kRange}},
+      {"BET. 1794 AND. 1796", true, 1794, 0, 0, Qualifier::kAfter, {DateLoss::kRange}},
+      {"BET. 1794 - 1796", true, 1794, 0, 0, Qualifier::kAfter, {DateLoss::kRange}},
+      {"FROM. 1750 TO. 1760", true, 1750, 0, 0, kExact, {DateLoss::kPeriod}},
+      {"BEF. 1900", true, 1900, 0, 0, Qualifier::kBefore, {}},
+      {"AFT. 1900", true, 1900, 0, 0, Qualifier::kAfter, {}},
+      {"EST. 1850", true, 1850, 0, 0, Qualifier::kAbout, {DateLoss::kEstimatedOrCalculated}},
+      {"INT. 1850 (by his age)", true, 1850, 0, 0, kExact, {DateLoss::kPhrase}},
+      // A day its month never has is kept as written (and reported by the import).
+      {"31 FEB 1852", true, 1852, 2, 31, kExact, {}},
+      // Phrases that are dates, as the export writes dates GEDCOM has no form for.
+      {"(12 DEC)", true, 0, 12, 12, kExact, {}},
+      {"(ABT DEC)", true, 0, 12, 0, Qualifier::kAbout, {}},
+      {"(31 FEB 1900)", true, 1900, 2, 31, kExact, {}},
       // Forms the export writes for dates PAF holds without a year or a month.
       {"MAR", true, 0, 3, 0, kExact, {}},
       {"ABT 5 MAR", true, 0, 3, 5, Qualifier::kAbout, {}},
@@ -73,6 +88,16 @@ TEST(GedcomDate, ValuesMapToPackedDates) {
   }
 }
 
+TEST(GedcomDate, ImpossibleDaysAreTold) {
+  EXPECT_TRUE(convert_gedcom_date("31 FEB 1852").impossible);
+  EXPECT_TRUE(convert_gedcom_date("31 APR 1852").impossible);
+  EXPECT_TRUE(convert_gedcom_date("29 FEB 1851").impossible);
+  EXPECT_FALSE(convert_gedcom_date("29 FEB 1852").impossible);
+  EXPECT_FALSE(convert_gedcom_date("29 FEB 1700").impossible);  // a leap year by Julian count
+  EXPECT_FALSE(convert_gedcom_date("29 FEB").impossible);
+  EXPECT_FALSE(convert_gedcom_date("31 DEC 1852").impossible);
+}
+
 TEST(GedcomDate, PackedDatesWriteAsGedcomValuesThatReadBackTheSame) {
   struct Case {
     paf::Date date;
@@ -84,7 +109,12 @@ TEST(GedcomDate, PackedDatesWriteAsGedcomValuesThatReadBackTheSame) {
       {{1850, 0, 0, Qualifier::kAbout}, "ABT 1850"},
       {{1850, 12, 0, Qualifier::kAfter}, "AFT DEC 1850"},
       {{5, 6, 9, Qualifier::kExact}, "9 JUN 5"},
-      {{0, 3, 0, Qualifier::kAbout}, "ABT MAR"},
+      // GEDCOM has no date without a year and none that cannot be true: date phrases.
+      {{0, 3, 0, Qualifier::kAbout}, "(ABT MAR)"},
+      {{0, 12, 12, Qualifier::kExact}, "(12 DEC)"},
+      {{1900, 2, 31, Qualifier::kExact}, "(31 FEB 1900)"},
+      {{1901, 2, 29, Qualifier::kExact}, "(29 FEB 1901)"},
+      {{1904, 2, 29, Qualifier::kExact}, "29 FEB 1904"},
       {{0, 0, 0, Qualifier::kAbout}, ""},
       {{0, 0, 0, Qualifier::kBefore}, ""},
   };

@@ -158,7 +158,11 @@ TEST_F(InventedFamily, AChildOfTwoFamiliesIsLinkedToItsFirstFamcOnly) {
   // In the second family only Ruth is in the chain.
   EXPECT_EQ(marriage(2).first_child(), 8);
   EXPECT_EQ(person(8).next_sibling(), 0);
-  EXPECT_EQ(result_.report.count_of("children listed in a further family (not linked there)"), 1);
+  // Pierre's second FAMC is reported once, as a further parents' family.
+  EXPECT_EQ(result_.report.count_of(
+                "further parents' families of a child (adopted, foster...; not linked)"),
+            1);
+  EXPECT_EQ(result_.report.count_of("children listed in a further family (not linked there)"), 0);
 }
 
 TEST_F(InventedFamily, ReportCountsWhatWasNotCarried) {

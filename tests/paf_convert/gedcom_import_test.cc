@@ -69,13 +69,37 @@ TEST(GedcomImport, NamesIntoSurnameAndFourGivenPieces) {
       {"1 NAME John /Smith\n", "Smith", {"John"}, ""},
       {"1 NAME /van Dyke/\n", "van Dyke", {}, ""},
       {"1 NAME John\n", "", {"John"}, ""},
-      {"1 NAME John /Smith/ Jr.\n", "Smith", {"John"}, "name prefixes and suffixes"},
+      // A suffix follows the given names where a piece is free and the card shows it.
+      {"1 NAME John /Smith/ Jr.\n", "Smith", {"John", "Jr."}, ""},
+      {"1 NAME John /Smith/\n2 NSFX III\n", "Smith", {"John", "III"}, ""},
+      {"1 NAME A B C D /Smith/ Jr.\n",
+       "Smith",
+       {"A", "B", "C", "D"},
+       "name suffixes that do not fit the name (left out)"},
+      {"1 NAME Maximilian Augustus /Wolfeschlegelstein/ Jr.\n",
+       "Wolfeschlegelste",
+       {"Maximilian", "Augustus"},
+       "name suffixes that do not fit the name (left out)"},
       {"1 NAME A B C D E F /X/\n", "X", {"A", "B", "C", "D"}, "given names beyond the fourth"},
+      // The NAME value is the name; GIVN, SURN and SPFX stand in only where it has no slashes.
       {"1 NAME Bob /Smith/\n2 GIVN Robert, James\n2 SURN Smyth\n",
+       "Smith",
+       {"Bob"},
+       "other details of names"},
+      {"1 NAME Joseph Tag /Torture/\n2 GIVN Joseph\n2 SURN Torture\n",
+       "Torture",
+       {"Joseph", "Tag"},
+       ""},
+      {"1 NAME Joseph /Torture/\n2 SPFX Le\n2 SURN Torture\n",
+       "Torture",
+       {"Joseph"},
+       "name prefixes and suffixes"},
+      {"1 NAME Jan /van Dyke/\n2 SPFX van\n2 SURN Dyke\n", "van Dyke", {"Jan"}, ""},
+      {"1 NAME Robert James\n2 GIVN Robert, James\n2 SURN Smyth\n",
        "Smyth",
        {"Robert", "James"},
        ""},
-      {"1 NAME Jan /Dyke/\n2 SPFX van\n2 SURN Dyke\n", "van Dyke", {"Jan"}, ""},
+      {"1 NAME Jan\n2 GIVN Jan\n2 SPFX van\n2 SURN Dyke\n", "van Dyke", {"Jan"}, ""},
       {"1 NAME Maximilianus-Augustus /Wolfeschlegelsteinhausen/\n",
        "Wolfeschlegelste",
        {"Maximilianus-Aug"},
@@ -139,6 +163,42 @@ TEST(GedcomImport, SpousesOfOneSexKeepTheOtherChainsWalkable) {
   EXPECT_EQ(db.marriage(1).husband(), 1);
   EXPECT_EQ(result.report.count_of("marriages left out of a spouse's chain (spouses of one sex)"),
             1);
+}
+
+TEST(GedcomImport, RolesFollowSexOnlyWhereBothSexesAreKnown) {
+  struct Case {
+    std::string name;
+    std::string husband_sex, wife_sex;  // SEX of the HUSB and WIFE records
+    std::uint16_t husband, wife;        // as stored
+    std::string reported;
+  };
+  const std::vector<Case> cases = {
+      {"as the roles say", "M", "F", 1, 2, ""},
+      {"the wrong way round", "F", "M", 2, 1, "families whose HUSB and WIFE were exchanged"},
+      {"two men", "M", "M", 1, 2, "families whose roles SEX does not settle"},
+      {"two women", "F", "F", 1, 2, "families whose roles SEX does not settle"},
+      {"a woman as HUSB beside an unknown", "F", "U", 1, 2,
+       "families whose roles SEX does not settle"},
+      {"both unknown", "U", "U", 1, 2, "sexes taken from the spouse role"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result =
+        import_text(gedcom("0 @I1@ INDI\n1 SEX " + c.husband_sex + "\n0 @I2@ INDI\n1 SEX " +
+                           c.wife_sex + "\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"));
+    const paf::Database db = result.database.database();
+    EXPECT_EQ(db.marriage(1).husband(), c.husband);
+    EXPECT_EQ(db.marriage(1).wife(), c.wife);
+    bool found = c.reported.empty() && result.report.not_carried.empty();
+    for (const auto& [what, n] : result.report.not_carried) {
+      if (!c.reported.empty() && what.rfind(c.reported, 0) == 0) found = true;
+    }
+    EXPECT_TRUE(found);
+  }
+  // A woman beside a spouse of unknown sex is not made one of two wives.
+  const auto result = import_text(
+      gedcom("0 @I1@ INDI\n1 SEX F\n0 @I2@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"));
+  EXPECT_EQ(result.database.database().individual(2).sex(), 'U');
 }
 
 TEST(GedcomImport, OneSidedLinksAreFollowedAndMissingTargetsReported) {

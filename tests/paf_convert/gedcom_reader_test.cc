@@ -105,7 +105,12 @@ TEST(GedcomReader, CharacterSetsDecodeToTheSameText) {
       {"Windows quotes", "ANSI", "", "\x93M\xFCller\x94", Charset::kCp1252,
        "\xE2\x80\x9C" + muller_utf8 + "\xE2\x80\x9D"},
       {"ASCII", "ASCII", "", "Muller", Charset::kAscii, "Muller"},
-      {"ASCII with a stray byte", "ASCII", "", "M\xFCller", Charset::kAscii, "M?ller"},
+      // Bytes that contradict the CHAR line win over it.
+      {"ASCII with Latin-1 letters", "ASCII", "", "M\xFCller", Charset::kCp1252, muller_utf8},
+      {"ANSEL with Latin-1 letters", "ANSEL", "", "M\xFCller", Charset::kCp1252, muller_utf8},
+      {"ANSI holding UTF-8", "ANSI", "", "M\xC3\xBCller", Charset::kUtf8, muller_utf8},
+      {"Latin-1 guessed", "", "", "M\xFCller", Charset::kCp1252, muller_utf8},
+      {"UTF-8 label on Latin-1", "UTF-8", "", "M\xFCller", Charset::kCp1252, muller_utf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,8 +35,53 @@ TEST_P(RoundTrip, ExportImportExportGivesTheSameGedcom) {
   EXPECT_TRUE(again.report.messages.empty());
 }
 
+// Dates GEDCOM has no form for go out as date phrases and come back as the same dates; a
+// marriage of two men is linked from both of them.
+TEST(RoundTripOfOddData, PhraseDatesAndSpousesOfOneSexComeBackTheSame) {
+  paf::DatabaseBuilder b;
+  paf::Person a;
+  a.surname = "Lark";
+  a.given_names = {"Owen"};
+  a.birth.date = {0, 12, 12, paf::Qualifier::kExact};    // 12 DEC
+  a.rel.date = {0, 12, 0, paf::Qualifier::kAbout};       // ABT DEC
+  a.death.date = {1900, 2, 31, paf::Qualifier::kExact};  // 31 FEB 1900
+  b.person(1, a);
+  a.given_names = {"Evan"};
+  a.birth = a.rel = a.death = {};
+  b.person(2, a);
+  b.marriage(1, 1, 2, {}, {});
+  const auto exported = paf_convert::export_gedcom(b.database(), kHeaderDate);
+  const std::string& g = exported.gedcom;
+  EXPECT_NE(g.find("1 BIRT\n2 DATE (12 DEC)\n"), std::string::npos) << g;
+  EXPECT_NE(g.find("1 CHR\n2 DATE (ABT DEC)\n"), std::string::npos);
+  EXPECT_NE(g.find("1 DEAT\n2 DATE (31 FEB 1900)\n"), std::string::npos);
+  EXPECT_EQ(
+      exported.report.count_of("dates GEDCOM cannot write (no year, or no such day), as phrases"),
+      3);
+  // Both men name the family, as the family names both of them.
+  EXPECT_NE(g.find("0 @I1@ INDI\n1 NAME Owen /Lark/\n1 SEX M\n1 BIRT\n2 DATE (12 DEC)\n1 CHR\n2 "
+                   "DATE (ABT DEC)\n1 DEAT\n2 DATE (31 FEB 1900)\n1 FAMS @F1@\n"),
+            std::string::npos);
+  EXPECT_NE(g.find("0 @I2@ INDI\n1 NAME Evan /Lark/\n1 SEX M\n1 FAMS @F1@\n"), std::string::npos)
+      << g;
+  const auto again = import_text(g);
+  const paf::IndividualRecord owen = again.database.database().individual(1);
+  const paf::IndividualRecord built = b.database().individual(1);
+  for (paf::Event e : {paf::Event::kBirth, paf::Event::kRel, paf::Event::kDeath}) {
+    EXPECT_EQ(owen.date(e), built.date(e));
+  }
+  EXPECT_EQ(again.database.database().marriage(1).husband(), 1);
+  EXPECT_EQ(again.database.database().marriage(1).wife(), 2);
+  EXPECT_EQ(export_of(again.database), g);
+  const auto third = import_text(export_of(again.database));
+  EXPECT_EQ(third.database.individual_bytes(), again.database.individual_bytes());
+  EXPECT_EQ(third.database.marriage_bytes(), again.database.marriage_bytes());
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
-                         ::testing::Values("invented_family.ged", "ansel_names.ged"),
+                         ::testing::Values("invented_family.ged", "ansel_names.ged",
+                                           "spouse_roles.ged", "pedigree.ged",
+                                           "names_and_events.ged", "latin1_said_ascii.ged"),
                          [](const auto& info) {
                            std::string name = info.param.substr(0, info.param.find('.'));
                            return name;
@@ -60,7 +105,7 @@ TEST(RoundTrip, ABuiltDatabaseExportsToAGedcomThatReimportsToTheSameGedcom) {
   const std::string first = export_of(b);
   EXPECT_NE(first.find("1 NAME Mary Ann Louise /van Dyke/\n"), std::string::npos);
   EXPECT_NE(first.find("2 PLAC Salem, , , USA\n"), std::string::npos);
-  EXPECT_NE(first.find("2 DATE MAR\n"), std::string::npos);
+  EXPECT_NE(first.find("2 DATE (MAR)\n"), std::string::npos);
   const std::string second = export_of(import_text(first).database);
   EXPECT_EQ(second, first);
 }

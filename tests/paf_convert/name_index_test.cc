@@ -50,11 +50,11 @@ TEST(NameIndex, IndividualsByNameWithTheCardsNameTextAndBirthDate) {
   // A with diaeresis sorts as A: Aberg before Adams.
   EXPECT_EQ(lines[2],
             "    3  \xC3\x84"
-            "BERG, Karl                           M    3        1849");
-  EXPECT_EQ(lines[3], "    2  ADAMS, Ruth                           F    2        1852");
-  EXPECT_EQ(lines[4], "    5  BROWN, Zed                            M    5");
-  EXPECT_EQ(lines[5], "    4  SMITH, Anna                           F    4        1875");
-  EXPECT_EQ(lines[6], "    1  SMITH, John                           M    1        1850");
+            "BERG, Karl                           M       1849");
+  EXPECT_EQ(lines[3], "    2  ADAMS, Ruth                           F       1852");
+  EXPECT_EQ(lines[4], "    5  BROWN, Zed                            M");
+  EXPECT_EQ(lines[5], "    4  SMITH, Anna                           F       1875");
+  EXPECT_EQ(lines[6], "    1  SMITH, John                           M       1850");
 }
 
 TEST(NameIndex, MarriagesByHusbandWithUnknownSpouses) {

@@ -32,7 +32,7 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
 }
 
 inline paf_convert::ImportResult import_text(const std::string& gedcom) {
-  return paf_convert::import_gedcom(paf_convert::read_gedcom(gedcom));
+  return paf_convert::import_gedcom(paf_convert::GedcomFile(gedcom));
 }
 
 // The raw code page 437 text of a name pointer, up to its first NUL.

@@ -58,6 +58,10 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       }
     } else if (name == "--options") {
       command.option_codes = value();
+      // A data path among the codes would have its letters read as codes (P, A, F...).
+      if (command.option_codes->find_first_of("<>") != std::string::npos) {
+        throw UsageError("--options takes option codes only; the data is the SOURCE");
+      }
     } else if (name == "--config") {
       flag(command.config);
     } else if (name == "--pdf") {

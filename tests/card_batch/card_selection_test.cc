@@ -108,6 +108,8 @@ TEST(CommandLine, UnusableCommandLinesAreRefused) {
       {{"--people", "all", "--output", "x", "--force=yes", "d"}, "--force takes no value"},
       {{"--people", "all", "--output", "", "d"}, "an empty file name"},
       {{"--people", "1-x", "--output", "x", "d"}, "--people: cannot use \"1-x\""},
+      {{"--people", "all", "--output", "x", "--options", "<C:\\PAF> FY", "d"},
+       "--options takes option codes only"},
   };
   for (const auto& c : cases) {
     try {

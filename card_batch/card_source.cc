@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include "card_batch/batch_error.h"
 #include "paf_convert/conversion_report.h"
@@ -46,13 +46,24 @@ CardSource open_directory(const fs::path& dir, const std::string& source) {
                     "the PAF 2 data in " + dir.string()};
 }
 
+// A GEDCOM file of the largest PAF 2 database is a few tens of megabytes; far more is no
+// GEDCOM file (or a device such as /dev/zero that never ends).
+constexpr std::size_t kGedcomSizeLimit = std::size_t{1} << 30;
+
 std::string read_gedcom_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw BatchError("cannot read " + path.string() + ": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::string bytes;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kGedcomSizeLimit) {
+      throw BatchError("cannot read " + path.string() + ": larger than " +
+                       std::to_string(kGedcomSizeLimit) + " bytes");
+    }
+  }
   if (in.bad()) throw BatchError("cannot read " + path.string());
-  return bytes.str();
+  return bytes;
 }
 
 CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {

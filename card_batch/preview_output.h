@@ -1,11 +1,17 @@
 #pragma once
-// zeb-cards' one door to the card preview: the printer stream of the cards is interpreted as
-// zeb-preview interprets it and drawn as a PDF file or PNG images when the run ends.
+// zeb-cards' one door to the card preview: the printer stream of the cards goes to the preview's
+// printer model as it is made, and each card is drawn into the PDF file or as a PNG image as
+// soon as it is complete, so that any number of cards takes the memory of a few.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "card_preview/background_commit.h"
+#include "card_preview/card_renderer.h"
+#include "card_preview/escp_interpreter.h"
+#include "card_preview/output_file.h"
 #include "card_printer/card_settings.h"
 #include "platform/printer.h"
 
@@ -17,10 +23,13 @@ class PreviewOutput : public platform::PrinterChannel {
   PreviewOutput(std::optional<std::string> pdf_path, std::optional<std::string> png_prefix,
                 const card_printer::CardSettings& settings, bool force);
 
-  void write(std::string_view bytes) override { stream_.append(bytes); }
+  // Draws each card the bytes complete. Throws BatchError for a PNG image that exists, and the
+  // preview's errors (a file that cannot be written, a drawing that fails).
+  void write(std::string_view bytes) override { interpreter_.feed(bytes); }
   void flush() override {}
 
-  // Draws and writes the files. Returns the number of pages. Throws BatchError.
+  // Draws the last card and puts the files in place. Returns the number of pages. Throws
+  // BatchError when no card was printed.
   std::size_t finish();
 
   // The lines of one card as the preview is told to count them: the card length, plus the
@@ -28,11 +37,19 @@ class PreviewOutput : public platform::PrinterChannel {
   static int card_length(const card_printer::CardSettings& settings);
 
  private:
+  void add_page(const preview::Page& page);
+
   std::optional<std::string> pdf_path_;
   std::optional<std::string> png_prefix_;
-  int card_length_;
   bool force_;
-  std::string stream_;
+  std::size_t pages_ = 0;
+  // The PDF file is opened with the first card, so that a run with none leaves it alone.
+  std::optional<preview::OutputFile> pdf_file_;
+  std::optional<preview::PdfWriter> pdf_;
+  // Each PNG image is synced and put in place while the next card is drawn.
+  std::optional<preview::BackgroundCommit> png_files_;
+  // Last, so that it is made after the writers it hands pages to and goes before them.
+  preview::EscpInterpreter interpreter_;
 };
 
 }  // namespace card_batch

@@ -3,9 +3,14 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <csetjmp>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +32,8 @@ constexpr double kRuleWidthPt = 0.9;
 constexpr double kBoldRuleWidthPt = 1.3;
 constexpr double kTwinGapPt = 1.2;
 constexpr int kMaxImageSide = 32767;  // cairo's limit for image surfaces
+constexpr int kPngCompressionLevel = 1;
+constexpr int kPngFilters = PNG_FILTER_NONE;
 
 struct SurfaceCloser {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -45,11 +52,6 @@ void check(cairo_status_t status, std::string_view what) {
   if (status != CAIRO_STATUS_SUCCESS) {
     throw RenderError(std::string(what) + ": " + cairo_status_to_string(status));
   }
-}
-
-cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
 }
 
 // One of the four faces of the font, with its glyph indexes and proportions.
@@ -143,11 +145,37 @@ void draw_run(cairo_t* cr, const TextRun& run, Fonts& fonts, std::vector<cairo_g
   }
 }
 
+// A line of a frame along one axis: from `from` to `to` at `at` across it.
+struct AxisLine {
+  double at, from, to;
+};
+
+// Joins the lines that lie on one another or touch end to end: a frame of a hundred cells
+// becomes one line instead of a hundred, for a PDF a fraction of the size and drawing work.
+void join_lines(std::vector<AxisLine>& lines) {
+  constexpr double kSlack = 1e-6;  // rounding of cell positions, in points
+  std::sort(lines.begin(), lines.end(), [](const AxisLine& a, const AxisLine& b) {
+    return a.at != b.at ? a.at < b.at : a.from < b.from;
+  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (kept > 0) {
+      AxisLine& last = lines[kept - 1];
+      if (std::abs(lines[i].at - last.at) <= kSlack && lines[i].from <= last.to + kSlack) {
+        last.to = std::max(last.to, lines[i].to);
+        continue;
+      }
+    }
+    lines[kept++] = lines[i];
+  }
+  lines.resize(kept);
+}
+
 // All graphic cells of one weight go into one path, stroked once, so that lines meeting at cell
 // edges are a single shape without seams.
 void draw_graphics(cairo_t* cr, const Page& page, bool bold) {
   const double height = kCellHeightIn * kPointsPerInch;
-  bool any_line = false;
+  std::vector<AxisLine> horizontal, vertical;
   for (const GraphicCell& cell : page.graphics) {
     if (cell.style.bold != bold) continue;
     const double x = cell.x_in * kPointsPerInch;
@@ -156,13 +184,25 @@ void draw_graphics(cairo_t* cr, const Page& page, bool bold) {
     if (auto arms = box_arms(cell.code)) {
       const double gap = std::min(kTwinGapPt, width / 3.5);
       for (const LineSegment& s : box_segments(*arms, width, height, gap)) {
-        cairo_move_to(cr, x + s.x0, y + s.y0);
-        cairo_line_to(cr, x + s.x1, y + s.y1);
-        any_line = true;
+        if (s.y0 == s.y1) {
+          horizontal.push_back({y + s.y0, x + std::min(s.x0, s.x1), x + std::max(s.x0, s.x1)});
+        } else {
+          vertical.push_back({x + s.x0, y + std::min(s.y0, s.y1), y + std::max(s.y0, s.y1)});
+        }
       }
     }
   }
-  if (any_line) {
+  if (!horizontal.empty() || !vertical.empty()) {
+    join_lines(horizontal);
+    join_lines(vertical);
+    for (const AxisLine& line : horizontal) {
+      cairo_move_to(cr, line.from, line.at);
+      cairo_line_to(cr, line.to, line.at);
+    }
+    for (const AxisLine& line : vertical) {
+      cairo_move_to(cr, line.at, line.from);
+      cairo_line_to(cr, line.at, line.to);
+    }
     cairo_set_line_width(cr, bold ? kBoldRuleWidthPt : kRuleWidthPt);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
@@ -206,29 +246,136 @@ void draw_page(cairo_t* cr, const Page& page, Fonts& fonts) {
   cairo_reset_clip(cr);
 }
 
+// libpng reports errors through a jump; the message is kept for the exception thrown after it.
+struct PngFailure {
+  std::string message = "PNG: cannot encode the image";
+};
+
+void png_error_handler(png_structp png, png_const_charp message) {
+  static_cast<PngFailure*>(png_get_error_ptr(png))->message = std::string("PNG: ") + message;
+  png_longjmp(png, 1);
+}
+
+void png_warning_handler(png_structp, png_const_charp) {}
+
+void png_append(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void png_no_flush(png_structp) {}
+
+// The A8 image as an 8-bit grey PNG. Encoding is most of the time spent on an image: zlib's
+// fastest level without row filters takes a third of the time of zlib's default level with
+// adaptive filters (cairo's choice), and for print on white paper the files are only about a
+// fifth larger.
+std::string encode_grey_png(cairo_surface_t* image) {
+  cairo_surface_flush(image);
+  const int width = cairo_image_surface_get_width(image);
+  const int height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height), nullptr);
+  for (int y = 0; y < height; ++y) rows[std::size_t(y)] = data + std::ptrdiff_t(y) * stride;
+
+  PngFailure failure;
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, png_error_handler,
+                                            png_warning_handler);
+  if (!png) throw RenderError(failure.message);
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    throw RenderError(failure.message);
+  }
+  png_set_write_fn(png, &bytes, png_append, png_no_flush);
+  png_set_compression_level(png, kPngCompressionLevel);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, kPngFilters);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
 }  // namespace
+
+struct PdfWriter::Document {
+  ByteSink sink;
+  std::exception_ptr failure;  // what the sink threw
+  bool abandoned = false;      // the sink is no longer to be called
+  Surface surface;
+  Context cr;
+  Fonts fonts;
+  std::size_t pages = 0;
+
+  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+    auto* document = static_cast<Document*>(closure);
+    if (document->abandoned || document->failure) return CAIRO_STATUS_WRITE_ERROR;
+    try {
+      document->sink(std::string_view(reinterpret_cast<const char*>(data), length));
+    } catch (...) {
+      document->failure = std::current_exception();
+      return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+  }
+
+  void check_pdf(cairo_status_t status) {
+    if (failure) std::rethrow_exception(failure);
+    check(status, "PDF");
+  }
+};
+
+PdfWriter::PdfWriter(ByteSink sink) : document_(std::make_unique<Document>()) {
+  document_->sink = std::move(sink);
+}
+
+PdfWriter::~PdfWriter() {
+  // Destroying an unfinished surface ends the document: not into a file being abandoned.
+  document_->abandoned = true;
+  document_->cr.reset();
+  document_->surface.reset();
+}
+
+void PdfWriter::add_page(const Page& page) {
+  Document& d = *document_;
+  if (d.abandoned) throw std::logic_error("a page added to a finished PDF");
+  const double width = page.width_in * kPointsPerInch;
+  const double height = page.height_in * kPointsPerInch;
+  if (!d.surface) {
+    d.surface.reset(cairo_pdf_surface_create_for_stream(Document::write, &d, width, height));
+    d.check_pdf(cairo_surface_status(d.surface.get()));
+    cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_TITLE, "Index cards");
+    cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_CREATOR, "zeb-preview");
+    d.cr.reset(cairo_create(d.surface.get()));
+  }
+  cairo_pdf_surface_set_size(d.surface.get(), width, height);
+  draw_page(d.cr.get(), page, d.fonts);
+  cairo_show_page(d.cr.get());
+  d.check_pdf(cairo_status(d.cr.get()));
+  ++d.pages;
+}
+
+void PdfWriter::finish() {
+  Document& d = *document_;
+  if (d.pages == 0) throw RenderError("no card to draw");
+  if (d.abandoned) return;
+  d.cr.reset();
+  cairo_surface_finish(d.surface.get());
+  d.check_pdf(cairo_surface_status(d.surface.get()));
+  d.abandoned = true;
+}
+
+std::size_t PdfWriter::pages() const { return document_->pages; }
 
 std::string render_pdf(const std::vector<Page>& pages) {
   if (pages.empty()) throw RenderError("no card to draw");
   std::string bytes;
-  Surface surface(cairo_pdf_surface_create_for_stream(append_to_string, &bytes,
-                                                      pages[0].width_in * kPointsPerInch,
-                                                      pages[0].height_in * kPointsPerInch));
-  check(cairo_surface_status(surface.get()), "PDF");
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Index cards");
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zeb-preview");
-  Context cr(cairo_create(surface.get()));
-  Fonts fonts;
-  for (const Page& page : pages) {
-    cairo_pdf_surface_set_size(surface.get(), page.width_in * kPointsPerInch,
-                               page.height_in * kPointsPerInch);
-    draw_page(cr.get(), page, fonts);
-    cairo_show_page(cr.get());
-  }
-  check(cairo_status(cr.get()), "PDF");
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  check(cairo_surface_status(surface.get()), "PDF");
+  PdfWriter writer([&bytes](std::string_view piece) { bytes.append(piece); });
+  for (const Page& page : pages) writer.add_page(page);
+  writer.finish();
   return bytes;
 }
 
@@ -270,9 +417,7 @@ std::string render_png(const Page& page, const ImageOptions& options) {
   }
   check(cairo_status(cr.get()), "image");
   cr.reset();
-  std::string bytes;
-  check(cairo_surface_write_to_png_stream(surface.get(), append_to_string, &bytes), "PNG");
-  return bytes;
+  return encode_grey_png(surface.get());
 }
 
 void release_drawing_caches() {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "card_preview/box_drawing.h"
 #include "card_preview/code_page_437.h"
@@ -18,6 +21,9 @@ constexpr double kVerticalUnitsPerInch = 216;
 constexpr int kSpacingEighth = 27;           // ESC 0
 constexpr int kSpacingSevenSeventyTwo = 21;  // ESC 1
 constexpr int kSpacingSixth = 36;            // ESC 2, and after a reset
+// A character may reach this far past the right edge before its line counts as too wide: the
+// rounding of positions in inches.
+constexpr double kEdgeSlackIn = 1e-9;
 
 enum : unsigned char {
   kBS = 8,
@@ -54,32 +60,41 @@ struct Modes {
 bool flag_parameter_on(unsigned char n) { return n == 1 || n == '1'; }
 bool flag_parameter_off(unsigned char n) { return n == 0 || n == '0'; }
 
+}  // namespace
+
+// The printer's state between two bytes of the stream.
 class Interpreter {
  public:
-  explicit Interpreter(const PreviewSettings& settings)
-      : settings_(settings), card_length_(std::max(1, settings.card_length)) {
-    pages_.push_back(blank_page());
-  }
+  Interpreter(const PreviewSettings& settings, PageSink sink)
+      : settings_(settings),
+        card_length_(std::max(1, settings.card_length)),
+        sink_(std::move(sink)),
+        page_(blank_page()) {}
 
-  void run(std::string_view bytes) {
+  // Handles the bytes up to the end of `bytes` or to an escape sequence cut off by it; gives
+  // the number of bytes used.
+  std::size_t run(std::string_view bytes) {
     std::size_t i = 0;
-    while (i < bytes.size() && !full_) {
+    while (i < bytes.size()) {
       const unsigned char byte = static_cast<unsigned char>(bytes[i]);
       if (byte == kESC || is_upper_control(byte)) {
         const std::size_t length = escape_or_control(bytes.substr(i), byte);
-        if (length == 0) return;  // the stream ends inside an escape sequence
+        if (length == 0) return i;
         i += length;
       } else {
         character(byte);
         ++i;
       }
     }
+    return i;
   }
 
-  std::vector<Page> finish() {
-    if (!pages_.empty() && pages_.back().blank()) pages_.pop_back();
-    return std::move(pages_);
+  void finish() {
+    if (!page_.blank()) sink_(std::move(page_));
+    page_ = blank_page();
   }
+
+  const StreamReport& report() const { return report_; }
 
  private:
   Page blank_page() const {
@@ -341,20 +356,19 @@ class Interpreter {
     const std::int64_t length = *modes_.page_length;
     const std::int64_t pages_passed = y_ / length;
     const std::int64_t rest = y_ % length;
-    for (std::int64_t n = 0; n < pages_passed && !full_; ++n) new_page();
+    for (std::int64_t n = 0; n < pages_passed; ++n) new_page();
     y_ = rest;
   }
 
   void new_page() {
-    if (pages_.size() >= kMaxPages) {
-      full_ = true;
-      return;
-    }
-    pages_.push_back(blank_page());
+    Page finished = std::move(page_);
+    page_ = blank_page();
+    ++page_number_;
     x_ = modes_.left_margin;
     y_ = 0;
     lines_on_page_ = 0;
     modes_.double_width_line = false;
+    sink_(std::move(finished));
   }
 
   void character(unsigned char byte) {
@@ -382,48 +396,92 @@ class Interpreter {
              std::int64_t width) {
     const double x_in = settings_.left_margin_in + x_ / kHorizontalUnitsPerInch;
     const double y_in = y_ / kVerticalUnitsPerInch;
-    if (x_in >= settings_.page_width_in || y_in >= settings_.page_height_in)
-      return;  // off the card
     const double width_in = width / kHorizontalUnitsPerInch;
-    Page& page = pages_.back();
+    if (y_in >= settings_.page_height_in) return;  // off the card
+    if ((graphic || text != U' ') && x_in + width_in > settings_.page_width_in + kEdgeSlackIn)
+      note_wide_line();
+    if (x_in >= settings_.page_width_in) return;
     if (graphic) {
-      page.graphics.push_back(GraphicCell{x_in, y_in, width_in, byte, style});
+      page_.graphics.push_back(GraphicCell{x_in, y_in, width_in, byte, style});
       return;
     }
-    const bool continues_run = !page.runs.empty() && run_page_ == pages_.size() &&
+    const bool continues_run = !page_.runs.empty() && run_page_ == page_number_ &&
                                run_end_x_ == x_ && run_y_ == y_ && run_width_ == width &&
-                               page.runs.back().style == style;
+                               page_.runs.back().style == style;
     if (!continues_run) {
-      page.runs.push_back(TextRun{x_in, y_in, width_in, {}, style});
-      run_page_ = pages_.size();
+      page_.runs.push_back(TextRun{x_in, y_in, width_in, {}, style});
+      run_page_ = page_number_;
       run_y_ = y_;
       run_width_ = width;
     }
-    page.runs.back().text.push_back(text);
+    page_.runs.back().text.push_back(text);
     run_end_x_ = x_ + width;
+  }
+
+  // A character that does not fit on the card: counts its line and card once each.
+  void note_wide_line() {
+    if (report_.wide_lines != 0 && wide_page_ == page_number_ && wide_y_ == y_) return;
+    ++report_.wide_lines;
+    if (report_.wide_cards == 0 || wide_page_ != page_number_) ++report_.wide_cards;
+    wide_page_ = page_number_;
+    wide_y_ = y_;
   }
 
   const PreviewSettings settings_;
   const int card_length_;
-  std::vector<Page> pages_;
+  PageSink sink_;
+  Page page_;                      // the page being printed
+  std::uint64_t page_number_ = 0;  // of page_, counted from 0
   Modes modes_;
   std::int64_t x_ = 0;  // from the printer's first column
   std::int64_t y_ = 0;  // from the top of the page
   int lines_on_page_ = 0;
-  bool full_ = false;
   // Where the last text run of the current page ends, so that the next character joins it.
-  std::size_t run_page_ = 0;
+  std::uint64_t run_page_ = 0;
   std::int64_t run_end_x_ = -1;
   std::int64_t run_y_ = -1;
   std::int64_t run_width_ = 0;
+  // The line that last ran past the right edge.
+  std::uint64_t wide_page_ = 0;
+  std::int64_t wide_y_ = 0;
+  StreamReport report_;
 };
 
-}  // namespace
+EscpInterpreter::EscpInterpreter(const PreviewSettings& settings, PageSink sink)
+    : interpreter_(std::make_unique<Interpreter>(settings, std::move(sink))) {}
+
+EscpInterpreter::~EscpInterpreter() = default;
+
+void EscpInterpreter::feed(std::string_view bytes) {
+  if (finished_) return;
+  if (pending_.empty()) {
+    const std::size_t used = interpreter_->run(bytes);
+    pending_.assign(bytes.substr(used));
+    return;
+  }
+  // The escape sequence cut off at the end of the last piece goes on in this one.
+  pending_.append(bytes);
+  const std::string buffer = std::move(pending_);
+  const std::size_t used = interpreter_->run(buffer);
+  pending_.assign(buffer, used);
+}
+
+void EscpInterpreter::finish() {
+  if (finished_) return;
+  finished_ = true;
+  pending_.clear();  // a sequence the stream never finished does nothing
+  interpreter_->finish();
+}
+
+const StreamReport& EscpInterpreter::report() const { return interpreter_->report(); }
 
 std::vector<Page> interpret(std::string_view bytes, const PreviewSettings& settings) {
-  Interpreter interpreter(settings);
-  interpreter.run(bytes);
-  return interpreter.finish();
+  std::vector<Page> pages;
+  EscpInterpreter interpreter(settings,
+                              [&pages](Page&& page) { pages.push_back(std::move(page)); });
+  interpreter.feed(bytes);
+  interpreter.finish();
+  return pages;
 }
 
 }  // namespace preview

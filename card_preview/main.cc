@@ -1,16 +1,23 @@
-// zeb-preview: the printer byte stream of the card printer as PDF and PNG cards.
+// zeb-preview: the printer byte stream of the card printer as PDF and PNG cards. The stream is
+// read in pieces and each card drawn and written as soon as it is complete, so that a printer
+// file of any size takes the memory of a few cards.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "card_preview/background_commit.h"
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/output_file.h"
@@ -22,55 +29,119 @@ struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string read_all(std::FILE* file, const std::string& name) {
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  if (std::ferror(file)) throw InputError("cannot read " + name + ": " + std::strerror(errno));
-  return bytes;
+constexpr std::size_t kReadSize = 1 << 16;
+constexpr const char* kWideLinesWarning =
+    "lines wider than the card: no condensed-print code at the start of the stream? see escgen";
+
+// Hands everything that `fd` gives to the interpreter, each piece as soon as it arrives (from
+// a pipe, what the writer has sent so far).
+void read_all(int fd, const std::string& name, preview::EscpInterpreter& interpreter) {
+  std::vector<char> buffer(kReadSize);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n == 0) return;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw InputError("cannot read " + name + ": " + std::strerror(errno));
+    }
+    interpreter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
 }
 
-std::string read_input(const std::optional<std::string>& path) {
-  if (!path) return read_all(stdin, "standard input");
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (!file) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
+void read_input(const std::optional<std::string>& path, preview::EscpInterpreter& interpreter) {
+  if (!path) return read_all(STDIN_FILENO, "standard input", interpreter);
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
   try {
-    std::string bytes = read_all(file, *path);
-    std::fclose(file);
-    return bytes;
+    read_all(fd, *path, interpreter);
+    ::close(fd);
   } catch (...) {
-    std::fclose(file);
+    ::close(fd);
     throw;
   }
 }
 
+// The warning for lines cut off at the card's right edge, for instance when a stream prints
+// in 10 characters per inch what is laid out for condensed print.
+void warn_of_wide_lines(const preview::StreamReport& report) {
+  if (report.wide_lines == 0) return;
+  std::cerr << "zeb-preview: " << kWideLinesWarning << " (" << report.wide_lines
+            << (report.wide_lines == 1 ? " line" : " lines") << " on " << report.wide_cards
+            << (report.wide_cards == 1 ? " card" : " cards") << ")\n";
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end the program as usual, but first remove the half-written
+// temporary file beside the PDF (or PNG), which would otherwise stay.
+void end_at_signal(int signal_number) {
+  preview::remove_output_temporaries();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void remove_temporaries_at_signals() {
+  struct sigaction action {};
+  action.sa_handler = end_at_signal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    // A signal ignored by the parent (nohup, a background job) stays ignored.
+    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
 int run(const preview::PreviewCommand& command) {
+  remove_temporaries_at_signals();
   const std::string input_name = command.input_path.value_or("standard input");
-  const std::string bytes = read_input(command.input_path);
-  const std::vector<preview::Page> pages = preview::interpret(bytes, command.settings);
-  if (pages.empty()) {
+  // The PDF file is opened with the first card, so that a stream with none leaves it alone.
+  std::optional<preview::OutputFile> pdf_file;
+  std::optional<preview::PdfWriter> pdf;
+  if (command.pdf_path) {
+    pdf.emplace([&](std::string_view bytes) {
+      if (!pdf_file) pdf_file.emplace(*command.pdf_path);
+      pdf_file->write(bytes);
+    });
+  }
+  // Each PNG image is synced and put in place while the next card is drawn.
+  std::optional<preview::BackgroundCommit> png_files;
+  if (command.png_prefix) png_files.emplace();
+  std::size_t cards = 0;
+  preview::EscpInterpreter interpreter(command.settings, [&](preview::Page&& page) {
+    ++cards;
+    if (pdf) pdf->add_page(page);
+    if (png_files) {
+      const std::string png = preview::render_png(page, command.image);
+      auto file =
+          std::make_unique<preview::OutputFile>(preview::png_file_name(*command.png_prefix, cards));
+      file->write(png);
+      png_files->commit(std::move(file));
+    }
+  });
+  read_input(command.input_path, interpreter);
+  interpreter.finish();
+  if (cards == 0) {
     std::cerr << "zeb-preview: nothing is printed in " << input_name << "\n";
     return 1;
   }
+  if (png_files) png_files->finish();
+  if (pdf) {
+    pdf->finish();
+    pdf.reset();
+    pdf_file->commit();
+  }
   // Status lines go to standard error when the PDF goes to standard output.
   std::ostream& status = command.pdf_path == "-" ? std::cerr : std::cout;
-  const char* cards = pages.size() == 1 ? " card" : " cards";
-  if (command.pdf_path) {
-    preview::write_output_file(*command.pdf_path, preview::render_pdf(pages));
-    if (*command.pdf_path != "-")
-      status << *command.pdf_path << ": " << pages.size() << cards << "\n";
-  }
+  const char* cards_word = cards == 1 ? " card" : " cards";
+  if (command.pdf_path && *command.pdf_path != "-")
+    status << *command.pdf_path << ": " << cards << cards_word << "\n";
   if (command.png_prefix) {
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      preview::write_output_file(preview::png_file_name(*command.png_prefix, i + 1),
-                                 preview::render_png(pages[i], command.image));
-    }
     status << preview::png_file_name(*command.png_prefix, 1);
-    if (pages.size() > 1)
-      status << " to " << preview::png_file_name(*command.png_prefix, pages.size());
-    status << ": " << pages.size() << cards << " at " << command.image.dpi << " dpi\n";
+    if (cards > 1) status << " to " << preview::png_file_name(*command.png_prefix, cards);
+    status << ": " << cards << cards_word << " at " << command.image.dpi << " dpi\n";
   }
+  status.flush();
+  warn_of_wide_lines(interpreter.report());
   return 0;
 }
 
@@ -85,6 +156,10 @@ int main(int argc, char** argv) {
         preview::parse_preview_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (command.help) {
       std::cout << preview::preview_usage();
+      return 0;
+    }
+    if (command.version) {
+      std::cout << preview::preview_version();
       return 0;
     }
     if (!command.input_path && ::isatty(STDIN_FILENO)) {

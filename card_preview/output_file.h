@@ -1,7 +1,9 @@
 #pragma once
-// Writing an output file whole: the bytes go to a temporary file beside it, which then replaces
-// the file, so that a failed write never leaves half a file and an earlier file survives it.
-// "-" is standard output; a path that names a device or pipe is written directly.
+// Writing an output file whole: the bytes go to an exclusive temporary file beside it, which is
+// synced and then replaces the file, so that a failed or abandoned write never leaves half a
+// file and an earlier file survives it. "-" is standard output; a path that names a device or
+// pipe is written directly. The bytes may come in many pieces, so that a large file is written
+// as it is made.
 
 #include <stdexcept>
 #include <string>
@@ -14,7 +16,40 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws OutputError "cannot write PATH: reason" when it fails.
+// Every failure throws OutputError "cannot write PATH: reason".
+class OutputFile {
+ public:
+  // Opens the temporary file (or the device, pipe or standard output).
+  explicit OutputFile(std::string path);
+  // Without commit(): the temporary file is removed and the old file stays as it was.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void write(std::string_view bytes);
+  // Writes what is left, syncs and puts the file in place of the old one.
+  void commit();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void flush();
+  void write_through(std::string_view bytes);
+  [[noreturn]] void fail(int error);
+
+  std::string path_;
+  std::string temporary_;  // empty when written directly
+  int slot_ = -1;          // where a signal handler finds the temporary's name
+  int fd_ = -1;
+  bool own_fd_ = false;  // not standard output
+  std::string buffer_;
+};
+
+// Removes the temporary files being written; for a handler of the signals that end the program
+// (it only calls unlink).
+void remove_output_temporaries() noexcept;
+
+// All of a file at once.
 void write_output_file(const std::string& path, std::string_view bytes);
 
 }  // namespace preview

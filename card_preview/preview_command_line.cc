@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "basic/program_info.h"
+
 namespace preview {
 namespace {
 
@@ -53,7 +55,10 @@ PreviewCommand parse_preview_command_line(const std::vector<std::string>& argume
     };
     if (option == "--help" || option == "-h") {
       no_value();
-      command.help = true;
+      if (!command.version) command.help = true;  // the first of the two counts
+    } else if (option == "--version") {
+      no_value();
+      if (!command.help) command.version = true;
     } else if (option == "--pdf") {
       command.pdf_path = value();
       if (command.pdf_path->empty()) throw CommandLineError("--pdf wants a file name");
@@ -108,9 +113,12 @@ std::string preview_usage() {
          "  --height IN        card height in inches (default 4)\n"
          "  --outline          draw the card's edge on the PNG images\n"
          "  --help             show this help\n"
+         "  --version          show the version\n"
          "\n"
          "Without --pdf and --png the cards go to cards.pdf. A new card starts at every form\n"
          "feed and after each card length of lines.\n";
 }
+
+std::string preview_version() { return basic::version_text("zeb-preview"); }
 
 }  // namespace preview

@@ -2,6 +2,7 @@
 // The command line of zeb-preview:
 //   zeb-preview [--pdf FILE] [--png PREFIX] [--dpi N] [--card-length N] [--width IN]
 //               [--height IN] [--outline] [PRINTER_FILE]
+//   zeb-preview --help | --version
 // Without --pdf and --png it writes cards.pdf. Without PRINTER_FILE it reads standard input.
 
 #include <optional>
@@ -21,6 +22,7 @@ class CommandLineError : public std::runtime_error {
 
 struct PreviewCommand {
   bool help = false;
+  bool version = false;
   std::optional<std::string> input_path;  // standard input when empty
   std::optional<std::string> pdf_path;
   std::optional<std::string> png_prefix;
@@ -37,5 +39,8 @@ PreviewCommand parse_preview_command_line(const std::vector<std::string>& argume
 std::string png_file_name(const std::string& prefix, std::size_t number);
 
 std::string preview_usage();
+
+// The text of --version: the program, the package and its release, the licence.
+std::string preview_version();
 
 }  // namespace preview

@@ -3,7 +3,8 @@
 # every individual card (menu entry 3, RINs 1 to 65535) and every marriage card (entry 6) to a
 # printer file, keys piped in, overflow prompts answered C. Prints wall and CPU time, cards per
 # second, bytes written, peak resident memory, the ratio to copying the printer file with cat,
-# and the start-up time with the full database against the demo database.
+# and the start-up time with the full database against the demo database. Then the preview of
+# all those cards as one PDF, with plain and with line-drawing frames: time and peak memory.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$top/build}
@@ -92,6 +93,48 @@ awk -v wall="$wall_s" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$byt
   printf "start-up, demo:       %.2f ms\n", sd / 1e6
   printf "start-up, full size:  %.2f ms; ratio full / demo: %.2f\n", sf / 1e6, sf / sd
 }'
+
+# The preview of the whole database: the printer file of every card, printed again with the
+# Epson set-up codes (condensed print, 8 lines per inch) and the reset, with plain frames and
+# with line-drawing frames (GN), each drawn as one PDF by zeb-preview. Time and peak memory of
+# each, and the ratio of the two.
+printf '\033\017\0330' > escgen.zeb
+printf '\033@' > reset.zeb
+preview_run() {
+  local style=$1
+  rm -f "$work/cards.prn"
+  "$build/zeb" "<full> WN FN P1 L32 AN O 0 $style" < "$work/keys" > /dev/null
+  mv "$work/cards.prn" "$work/preview-$style.prn"
+  /usr/bin/time -v -o "$work/preview-time-$style.txt" \
+    "$build/zeb-preview" --pdf "$work/preview-$style.pdf" "$work/preview-$style.prn" \
+    > "$work/preview-out-$style.txt"
+  local pages
+  pages=$(grep -o '[0-9]* cards*$' "$work/preview-out-$style.txt" | cut -d' ' -f1)
+  awk -F': ' -v style="$style" -v pages="$pages" -v bytes="$(stat -c %s "$work/preview-$style.pdf")" '
+    /Elapsed \(wall clock\)/ { n = split($2, t, ":"); wall = 0; for (i = 1; i <= n; i++) wall = wall * 60 + t[i] }
+    /User time/ { user = $2 }
+    /System time/ { sys = $2 }
+    /Maximum resident set size/ { rss = $2 }
+    END { printf "%s %.2f %.2f %.1f %.1f %d\n", style, wall, user + sys, rss / 1024, bytes / 1048576, pages }
+  ' "$work/preview-time-$style.txt"
+  rm -f "$work/preview-$style.prn" "$work/preview-$style.pdf"
+}
+{ preview_run FN; preview_run GN; } > "$work/preview.txt"
+echo
+awk 'BEGIN {
+    printf "preview of every card as one PDF (zeb-preview --pdf):\n"
+    printf "  %-20s %8s %8s %8s %10s %9s\n", "frames", "wall s", "CPU s", "cards/s", "peak MiB", "PDF MiB"
+  }
+  {
+    name = $1 == "GN" ? "line drawing (GN)" : "plain"
+    printf "  %-20s %8.2f %8.2f %8.0f %10.1f %9.1f\n", name, $2, $3, $6 / ($2 > 0 ? $2 : 0.01), $4, $5
+    pages = $6
+    wall[$1] = $2; rss[$1] = $4
+  }
+  END {
+    printf "  pages:               %d each\n", pages
+    printf "  ratio GN / plain:    time %.2f, peak memory %.2f\n", wall["GN"] / wall["FN"], rss["GN"] / rss["FN"]
+  }' "$work/preview.txt"
 
 # The GEDCOM converter on the same database: export, then import of that file, each timed
 # with its peak memory, side by side with the size of the GEDCOM file.

@@ -334,11 +334,113 @@ TEST(EscpRobustness, AStreamCutInsideAnEscapeSequencePrintsWhatCameBefore) {
   }
 }
 
-TEST(EscpRobustness, PageCountIsBounded) {
-  const std::vector<Page> pages = run(std::string(kMaxPages + 5, '\f') + "X");
-  EXPECT_LE(pages.size(), kMaxPages);
-  EXPECT_GE(pages.size(), kMaxPages - 1);  // the last one may be left blank and dropped
+TEST(EscpStreaming, HasNoPageLimitAndHandsOverEachPageWhenThePaperMovesPastIt) {
+  std::size_t pages = 0;
+  std::size_t printed = 0;
+  EscpInterpreter interpreter({}, [&](Page&& page) {
+    ++pages;
+    printed += !page.blank();
+  });
+  for (int i = 0; i < 150000; ++i) interpreter.feed("X\f");
+  EXPECT_EQ(pages, 150000u);  // each card as soon as its form feed is read
+  interpreter.feed("last");
+  EXPECT_EQ(pages, 150000u);
+  interpreter.finish();
+  EXPECT_EQ(pages, 150001u);
+  EXPECT_EQ(printed, 150001u);
+  interpreter.feed("after the end\f");
+  EXPECT_EQ(pages, 150001u);
 }
+
+// The text of every page, to compare two interpretations.
+std::vector<std::string> page_texts(const std::vector<Page>& pages) {
+  std::vector<std::string> out;
+  for (const Page& page : pages) {
+    std::string text;
+    for (const TextRun& r : page.runs) {
+      text += text_of(r) + "@" + std::to_string(r.x_in) + "," + std::to_string(r.y_in) + "," +
+              std::to_string(r.cell_width_in) + (r.style.bold ? "b" : "") +
+              (r.style.italic ? "i" : "") + (r.style.underline ? "u" : "") + ";";
+    }
+    for (const GraphicCell& g : page.graphics) {
+      text += std::to_string(g.code) + "@" + std::to_string(g.x_in) + "," + std::to_string(g.y_in) +
+              ";";
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(EscpStreaming, AStreamCutAnywhereIntoPiecesPrintsAsTheWholeStream) {
+  // Escape sequences of every kind of length: fixed, counted bit image, NUL-ended list, ESC C.
+  const std::string stream = std::string(preview_test::kSetupCodes) + "AB\x1b" + "E" + "bold" +
+                             std::string("\x1bK\x03\x00\x01\x02\x03", 7) + "CD" +
+                             std::string(
+                                 "\x1b"
+                                 "D\x04\x08\x00",
+                                 5) +
+                             "\tEF\r\n" +
+                             std::string(
+                                 "\x1b"
+                                 "C\x00\x02",
+                                 4) +
+                             "\x1b-1under\x1b-0" + "\xc4\xc4\xb3\f" + "\x1bt\x00\xc1\xc2" +
+                             "\x1b@plain\n";
+  const std::vector<std::string> whole = page_texts(interpret(stream, {}));
+  ASSERT_EQ(whole.size(), 2u);
+  for (std::size_t piece = 1; piece <= 7; ++piece) {
+    for (std::size_t first = 0; first < stream.size(); ++first) {
+      std::vector<Page> pages;
+      EscpInterpreter interpreter({}, [&](Page&& page) { pages.push_back(std::move(page)); });
+      interpreter.feed(std::string_view(stream).substr(0, first));
+      for (std::size_t i = first; i < stream.size(); i += piece) {
+        interpreter.feed(std::string_view(stream).substr(i, piece));
+      }
+      interpreter.finish();
+      ASSERT_EQ(page_texts(pages), whole) << "first piece " << first << ", then " << piece;
+    }
+  }
+}
+
+struct WideCase {
+  const char* name;
+  std::string bytes;
+  std::uint64_t lines;
+  std::uint64_t cards;
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+
+class EscpWideLines : public testing::TestWithParam<WideCase> {};
+
+TEST_P(EscpWideLines, CountsTheLinesThatRunPastTheRightEdge) {
+  EscpInterpreter interpreter({}, [](Page&&) {});
+  interpreter.feed(GetParam().bytes);
+  interpreter.finish();
+  EXPECT_EQ(interpreter.report().wide_lines, GetParam().lines);
+  EXPECT_EQ(interpreter.report().wide_cards, GetParam().cards);
+}
+
+// 58 characters of 10 cpi fit beside the 0.17 inch margin of a 6 inch card (5.97 inches);
+// condensed, 99 (5.945 inches).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscpWideLines,
+    testing::Values(
+        WideCase{"fitting", std::string(58, 'x') + "\r\n" + std::string(58, 'y'), 0, 0},
+        WideCase{"one_character_too_many", std::string(59, 'x'), 1, 1},
+        WideCase{"blanks_past_the_edge_show_nothing", std::string(58, 'x') + "   ", 0, 0},
+        WideCase{"a_frame_past_the_edge", std::string(58, ' ') + "\xc4", 1, 1},
+        WideCase{"two_lines_on_two_cards",
+                 std::string(70, 'x') + "\r\n" + std::string(90, 'x') + "\f" +
+                     std::string(60, 'x') + "\r" + std::string(60, 'x'),
+                 3, 2},
+        WideCase{"condensed_lines_of_97_fit",
+                 std::string(preview_test::kSetupCodes) + std::string(97, 'x') + "\r\n" +
+                     std::string(97, 'y'),
+                 0, 0},
+        WideCase{"condensed_lines_of_100_do_not",
+                 "\x0f" + std::string(100, 'x') + "\r\n" + std::string(100, 'y'), 2, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EscpRobustness, RandomBytesGivePagesInsideTheirBounds) {
   std::mt19937 random(20240611);

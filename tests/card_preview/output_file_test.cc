@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -37,6 +38,54 @@ TEST_F(PreviewOutputFile, ReplacesAFileKeepingItsPermissionsAndLeavesNothingElse
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PreviewOutputFile, AFileWrittenInPiecesAppearsWholeOnlyAtCommit) {
+  const fs::path path = dir_ / "cards.pdf";
+  write_output_file(path.string(), "old");
+  std::string expected;
+  {
+    OutputFile file(path.string());
+    for (int i = 0; i < 5000; ++i) {
+      const std::string piece(std::size_t(i % 97) * 13, char('a' + i % 26));
+      file.write(piece);
+      expected += piece;
+    }
+    EXPECT_EQ(content(path), "old");  // the old file stays until the new one is complete
+    file.commit();
+  }
+  EXPECT_EQ(content(path), expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PreviewOutputFile, AnAbandonedFileLeavesTheOldOneAndNoTemporary) {
+  const fs::path path = dir_ / "cards.pdf";
+  write_output_file(path.string(), "old");
+  {
+    OutputFile file(path.string());
+    file.write(std::string(200000, 'x'));
+  }
+  EXPECT_EQ(content(path), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PreviewOutputFile, APipeIsWrittenInPlace) {
+  const fs::path path = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = content(path); });
+  {
+    OutputFile file(path.string());
+    file.write("through ");
+    file.write("the pipe");
+    file.commit();
+  }
+  reader.join();
+  EXPECT_EQ(received, "through the pipe");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 

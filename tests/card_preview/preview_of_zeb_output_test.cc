@@ -57,7 +57,11 @@ TEST_F(PreviewOfZebOutput, TheTwoWorkedExampleCardsBecomeTwoPagesWithTheirText) 
             "0");
   ASSERT_EQ(printed.substr(printed.size() - 2), "\x1b@");
 
-  ASSERT_EQ(shell(quoted(ZEB_PREVIEW_BINARY) + " --pdf cards.pdf LPT1.PRN > preview.out"), 0);
+  ASSERT_EQ(
+      shell(quoted(ZEB_PREVIEW_BINARY) + " --pdf cards.pdf LPT1.PRN > preview.out 2> preview.err"),
+      0);
+  // The Epson set-up codes select condensed print: every line fits on the card.
+  EXPECT_EQ(read_file(dir_ / "preview.err"), "");
   ASSERT_EQ(shell(quoted(PDFINFO_PROGRAM) + " -f 1 -l 10 cards.pdf > info.out"), 0);
   const std::string info = read_file(dir_ / "info.out");
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;

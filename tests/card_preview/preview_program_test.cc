@@ -175,6 +175,11 @@ TEST_P(PreviewProgramFailures, ReportTheProblemAndExitNonZero) {
   EXPECT_EQ(run.status, GetParam().status);
   EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
   EXPECT_EQ(read_file(dir_ / "old.pdf"), "old");
+  // Nothing half-made is left beside it.
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("old.pdf.", 0), std::string::npos)
+        << entry.path();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,15 +196,84 @@ INSTANTIATE_TEST_SUITE_P(
                     "zeb-preview: cannot write .: Is a directory"},
         FailureCase{"device_that_fails", "--pdf /dev/full LPT1.PRN", 1,
                     "zeb-preview: cannot write /dev/full: No space left on device"},
+        FailureCase{"png_fails_when_the_pdf_is_half_made", "--pdf old.pdf --png none/x LPT1.PRN", 1,
+                    "zeb-preview: cannot write none/x-001.png: No such file or directory"},
         FailureCase{"nothing_printed", "--pdf old.pdf empty.prn", 1,
                     "zeb-preview: nothing is printed in empty.prn"},
         FailureCase{"bad_option", "--dpi 5 LPT1.PRN", 2, "Try 'zeb-preview --help'."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PreviewProgram, ASignalWhileThePdfIsMadeLeavesTheOldFileAndNoTemporary) {
+  write("LPT1.PRN", preview_test::card_stream(kTwoCards, false));
+  write("old.pdf", "old");
+  // The cards come through a pipe that stays open: the PDF is begun, and the program waits
+  // for more bytes when the signal comes.
+  const std::string script = "mkfifo in; (cat LPT1.PRN; exec sleep 60) > in & writer=$!; " +
+                             quoted(ZEB_PREVIEW_BINARY) +
+                             " --pdf old.pdf in & preview=$!; "
+                             "for i in $(seq 400); do ls old.pdf.?* >/dev/null 2>&1 && break; "
+                             "sleep 0.05; done; ls old.pdf.?* > begun; kill -TERM $preview; "
+                             "wait $preview; echo $? > status; kill $writer";
+  shell(script);
+  EXPECT_NE(read_file(dir_ / "begun"), "");
+  EXPECT_EQ(read_file(dir_ / "status"), "143\n");
+  EXPECT_EQ(read_file(dir_ / "old.pdf"), "old");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("old.pdf.", 0), std::string::npos)
+        << entry.path();
+  }
+}
+
 TEST_F(PreviewProgram, HelpShowsTheUsage) {
   const Outcome run = preview("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage: zeb-preview [OPTION]... [PRINTER_FILE]", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+}
+
+TEST_F(PreviewProgram, VersionShowsTheVersionAndTouchesNoFile) {
+  write("LPT1.PRN", preview_test::card_stream(kTwoCards, false));
+  for (const std::string arguments : {"--version", "--version --pdf x.pdf LPT1.PRN"}) {
+    const Outcome run = preview(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(
+        run.out.rfind(
+            std::string("zeb-preview (KIN-TOOLS index cards) ") + ZEB_EXPECTED_VERSION + "\n", 0),
+        0u)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(fs::exists(dir_ / "cards.pdf"));
+    EXPECT_FALSE(fs::exists(dir_ / "x.pdf"));
+  }
+  EXPECT_EQ(preview("--version=1").status, 2);
+}
+
+constexpr const char* kWideLinesWarning =
+    "zeb-preview: lines wider than the card: no condensed-print code at the start of the stream? "
+    "see escgen (";
+
+TEST_F(PreviewProgram, WarnsOnceOfLinesWiderThanTheCardWithoutCondensedPrint) {
+  // The same cards with their set-up codes and with 8 lines per inch only: 10 characters per
+  // inch put the right end of the 97-column lines past the card's edge.
+  std::string without_condensed = preview_test::card_stream(kTwoCards, false);
+  ASSERT_EQ(without_condensed.rfind(preview_test::kSetupCodes, 0), 0u);
+  without_condensed.replace(0, 4, "\x1b\x30");
+  write("condensed.prn", preview_test::card_stream(kTwoCards, false));
+  write("wide.prn", without_condensed);
+
+  const Outcome condensed = preview("--pdf condensed.pdf condensed.prn");
+  ASSERT_EQ(condensed.status, 0) << condensed.err;
+  EXPECT_EQ(condensed.err, "");
+
+  const Outcome wide = preview("--pdf wide.pdf --png wide wide.prn");
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  EXPECT_TRUE(fs::exists(dir_ / "wide.pdf"));
+  EXPECT_EQ(wide.err.rfind(kWideLinesWarning, 0), 0u) << wide.err;
+  EXPECT_EQ(wide.err.find(kWideLinesWarning, 1), std::string::npos) << wide.err;  // once
+  // The alignment card's frame has its right side on each of its 31 lines.
+  EXPECT_TRUE(
+      std::regex_search(wide.err, std::regex("\\(([3-9][0-9]|[0-9]{3,}) lines on 2 cards\\)\n$")))
+      << wide.err;
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ const std::vector<ProgramMessages>& programs() {
        {"CommandLineError", "InputError", "OutputError", "RenderError"},
        "13.5 ",
        "13.6 ",
-       {"nothing is printed in "},
+       {"nothing is printed in ",
+        "lines wider than the card: no condensed-print code at the start of the stream? see "
+        "escgen"},
        "unknown option <...>"},
       {"paf_gedcom",
        {"paf_convert"},

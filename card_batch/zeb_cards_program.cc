@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,6 +76,9 @@ class StreamTee : public platform::PrinterChannel {
  public:
   StreamTee(platform::PrinterChannel* raw, PreviewOutput* preview) : raw_(raw), preview_(preview) {}
   void write(std::string_view bytes) override {
+    // Every card's bytes come through here on the printing thread, so a stop signal ends the
+    // run within one card.
+    check_stop();
     if (raw_) raw_->write(bytes);
     if (preview_) preview_->write(bytes);
   }
@@ -114,16 +118,10 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
     CardAdapter adapter(look.settings, look.box, source.db, tee);
     if (raw) raw->write(codes.raw.setup);
     if (preview) preview->write(codes.preview.setup);
-    for (std::uint32_t rin : cards.people) {
-      check_stop();
-      adapter.print_individual(rin);
-      meter.advance();
-    }
-    for (std::uint32_t mrin : cards.marriages) {
-      check_stop();
-      adapter.print_marriage(mrin);
-      meter.advance();
-    }
+    // The meter counts the cards taken to be laid out, a little ahead of their printing.
+    const std::function<void()> taken = [&meter] { meter.advance(); };
+    adapter.print_individuals(cards.people, taken);
+    adapter.print_marriages(cards.marriages, taken);
     check_stop();
     if (raw) raw->write(codes.raw.reset);
     if (preview) preview->write(codes.preview.reset);

@@ -1,42 +1,36 @@
 #pragma once
-// What every printed card shares: the card line form (left offset, CR LF), blank lines, the
-// line count, begin card, end card, titled rules, connector pieces, the parent pair, event
-// lines and the overflow step that continues a full card on a new one.
+// The output of cards: it plays a card layout (card_layout.h) to the printer and adds what a
+// layout leaves out. Before the first line of every card, the pause prompt (pause flag Y) and
+// the autofeed lines (autofeed flag Y); at the end of a card, a form feed (form-feed flag Y) or
+// blank lines up to the card length; at each room mark of a full card, the overflow step:
+// the card ends, "'C'ontinue or 'I'gnore rest of card:  " is asked and, on C, a continuation
+// card begins with the heading and page number (and the section rule); on I the rest of the
+// record is dropped.
+//
+// The two ways to print with it:
+//   - one record: print_individual_card / print_marriage_card (individual_card.h,
+//     marriage_card.h), which lay the card out and play each piece at its room mark;
+//   - many records in order: print_cards_in_order (card_pipeline.h), which lays out ahead on
+//     worker threads and plays here.
+// Either way every console interaction (pause prompt, overflow prompt) happens on the calling
+// thread, in the order a record-by-record loop has them. A program without a terminal gives
+// the environment a console whose keys always answer C (and the pause flag N): every card is
+// then printed whole, continuation cards included.
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "card_printer/card_settings.h"
-#include "dos/console.h"
-#include "paf/records.h"
-#include "platform/printer.h"
+#include "card_printer/card_environment.h"
+#include "card_printer/card_layout.h"
+#include "card_printer/card_line_form.h"
 
 namespace card_printer {
-
-// Everything a card reads or writes.
-struct CardEnvironment {
-  const CardSettings& settings;
-  const BoxCharacters& box;
-  const paf::Database& db;
-  platform::PrinterChannel& printer;
-  dos::Console& console;
-};
-
-// Prints the alignment card: 31 framed lines of 97 characters and an empty 32nd line, then a
-// form feed when the form-feed flag is Y.
-void print_alignment_card(CardEnvironment& env);
 
 // The screen texts of the two card prompts.
 inline constexpr std::string_view kPausePrompt = "press the <ENTER> key to print the card";
 inline constexpr std::string_view kOverflowPrompt = "'C'ontinue or 'I'gnore rest of card:  ";
-
-// The settings that count something, as whole numbers (halves to even). A negative left offset
-// or autofeed count counts as 0; the card length keeps its sign.
-long left_offset_columns(const CardSettings& settings);
-long autofeed_lines(const CardSettings& settings);
-long card_length_lines(const CardSettings& settings);
 
 // What one record's cards keep while they are printed.
 struct CardState {
@@ -51,10 +45,7 @@ struct CardState {
   bool dropped() const { return overflow_answer == 'I'; }
 };
 
-// The bytes of a card line: the left offset in blanks, the text, CR LF.
-std::string card_line_bytes(const CardSettings& settings, std::string_view text);
-
-// Sends a card line (one printer write) and counts it. Sends nothing once the record is dropped.
+// Sends a card line and counts it. Sends nothing once the record is dropped.
 void send_card_line(CardEnvironment& env, CardState& state, std::string_view text);
 // Sends CR LF alone and counts it. Sends nothing once the record is dropped.
 void send_blank_line(CardEnvironment& env, CardState& state);
@@ -79,59 +70,45 @@ void overflow_step(CardEnvironment& env, CardState& state);
 // when the next line is to be sent (it fitted, or the user answered C).
 bool make_room(CardEnvironment& env, CardState& state, bool full);
 
-// A titled rule: titles set into runs of the horizontal line character.
-struct RulePiece {
-  std::string_view title;  // a title, or empty for a run
-  int run = 0;             // horizontal line characters of a run
-};
-std::string titled_rule(const BoxCharacters& box, std::initializer_list<RulePiece> pieces);
+// True when the card is full at a room mark of this kind.
+bool card_is_full(const CardSettings& settings, const CardState& state, RoomTest test);
 
-// The seven-character pieces that join a person to the father and the mother.
-std::string upper_connector(const BoxCharacters& box);
-std::string lower_connector(const BoxCharacters& box);
-
-// The titled rules and connector pieces of both cards, built once for a box character set.
-struct CardRules {
-  std::string spouse;               // individual card, above the marriages
-  std::string individual_children;  // individual card, above the children
-  std::string husband, wife;        // marriage card
-  std::string marriage_children;    // marriage card, above the children
-  std::string upper_connector, lower_connector;
-};
-const CardRules& card_rules(const BoxCharacters& box);
-
-// The numbers met in one walk along a marriage chain or a child chain, so that a chain of
-// damaged data that comes back to a record already visited ends there. Starting a walk costs
-// nothing (a stamp per number, no clearing).
-class ChainWalk {
+// Plays layouts to the printer, one record after another, keeping the state of the record
+// being printed. As a RoomWatcher it prints a layout while it is made (a single card).
+class CardPlayer : public RoomWatcher {
  public:
-  ChainWalk();
-  // True the first time `number` is met in this walk.
-  bool first_visit(std::uint16_t number);
+  explicit CardPlayer(CardEnvironment& env) : env_(env), length_(card_length_lines(env.settings)) {}
+
+  // Sends items [first, end) of `layout`.
+  void play(const CardLayout& layout, std::size_t first = 0, std::size_t end = SIZE_MAX);
+  bool at_room(CardLayout& layout) override;
+  const CardState& state() const { return state_; }
 
  private:
-  std::uint32_t* stamps_;
-  std::uint32_t walk_;
+  CardEnvironment& env_;
+  const long length_;
+  CardState state_;
 };
 
-// The text shown for a parent: empty for RIN 0, "UNKNOWN" for a person with neither surname
-// nor given names, the parent's name text otherwise.
-inline constexpr std::string_view kUnknownParent = "UNKNOWN";
-std::string parent_text(const paf::Database& db, std::uint16_t rin);
-
-// The two lines of a person with the person's parents.
-void send_parent_pair(CardEnvironment& env, CardState& state, std::string_view name_text,
-                      std::string_view father_text, std::string_view mother_text);
-
-// Label, date text, gap and place text of one event.
-enum class EventLabel { kBorn, kRel, kMarr, kDeath, kBurial };
-std::string event_line(const paf::Database& db, EventLabel label, const paf::PackedDate& date,
-                       const paf::PlaceField& place);
-
-// The parent pair and the event lines of one person. With `marriage`, a "Marr:" line of that
-// marriage stands between "Rel:" and "Death:".
-void send_person_block(CardEnvironment& env, CardState& state, const paf::IndividualRecord& person,
-                       std::string_view name_text, std::string_view father_text,
-                       std::string_view mother_text, const paf::MarriageRecord* marriage = nullptr);
+// Prints one record's cards while `lay_out(context, layout)` makes them: what is laid out goes
+// to the printer at each room mark, so memory stays small whatever the record holds.
+template <typename LayOut>
+void print_as_laid_out(CardEnvironment& env, LayOut lay_out) {
+  LayoutContext context = env.layout_context();
+  CardLayout& layout = env.caches.layout();
+  CardPlayer player(env);
+  struct Unwatch {
+    CardLayout& layout;
+    ~Unwatch() {
+      layout.watch(nullptr);
+      layout.clear();
+    }
+  } unwatch{layout};
+  layout.clear();
+  layout.set_left_offset(context.left_offset);
+  layout.set_limit(0);
+  layout.watch(&player);
+  lay_out(context, layout);
+}
 
 }  // namespace card_printer

@@ -5,6 +5,8 @@
 
 #include "basic/basic_number.h"
 #include "basic/questions.h"
+#include "card_printer/alignment_card.h"
+#include "card_printer/card_pipeline.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "card_printer/screens.h"
@@ -13,10 +15,6 @@
 
 namespace card_printer {
 namespace {
-
-// Far beyond any record a file can hold, small enough that record_number * length stays
-// inside 64 bits.
-constexpr double kLargestRecordNumber = 9007199254740992.0;  // 2^53
 
 // The words a selection uses for one kind of record.
 struct SelectionKind {
@@ -32,6 +30,39 @@ constexpr SelectionKind kMarriages{"Enter MRIN to print",
                                    "Enter MRINs to print (separate MRINs by spaces)",
                                    "Starting MRIN", "Ending MRIN"};
 
+class ListValues : public ValueSource {
+ public:
+  explicit ListValues(std::vector<float> values) : values_(std::move(values)) {}
+  std::optional<float> next() override {
+    if (at_ == values_.size()) return std::nullopt;
+    return values_[at_++];
+  }
+
+ private:
+  std::vector<float> values_;
+  std::size_t at_ = 0;
+};
+
+// start, start + 1, ... while not past end, in float arithmetic; a float this large that no
+// longer grows by 1 ends the range.
+class RangeValues : public ValueSource {
+ public:
+  RangeValues(float start, float end) : value_(start), end_(end) {}
+  std::optional<float> next() override {
+    if (done_ || !(value_ <= end_)) return std::nullopt;
+    const float value = value_;
+    const float next = value_ + 1.0f;
+    if (next == value_) done_ = true;
+    value_ = next;
+    return value;
+  }
+
+ private:
+  float value_;
+  float end_;
+  bool done_ = false;
+};
+
 class Menu {
  public:
   Menu(CardEnvironment& env, const std::filesystem::path& current_dir, const CardPrinters& printers)
@@ -42,6 +73,7 @@ class Menu {
     for (;;) {
       show_menu_screen(screen);
       char entry = wait_for_digit();
+      if (env_.db.refresh()) env_.caches.forget();
       screen.clear();
       switch (entry) {
         case '1':
@@ -106,18 +138,24 @@ class Menu {
 
   void list(const SelectionKind& kind, bool marriage) {
     std::string line = basic::ask_text(env_.console, kind.list_prompt);
-    for (float value : list_values(line)) print_card(value, marriage);
+    ListValues values(list_values(line));
+    print_cards(values, marriage);
   }
 
   void range(const SelectionKind& kind, bool marriage) {
     float start = basic::ask_number(env_.console, kind.start_prompt);
     float end = basic::ask_number(env_.console, kind.end_prompt);
-    for (float value = start; value <= end;) {
-      print_card(value, marriage);
-      float next = value + 1.0f;
-      if (next == value) break;  // a float this large no longer grows by 1
-      value = next;
+    RangeValues values(start, end);
+    print_cards(values, marriage);
+  }
+
+  void print_cards(ValueSource& values, bool marriage) {
+    if (printers_.lay_out_ahead) {
+      print_cards_in_order(env_, marriage ? CardKind::kMarriage : CardKind::kIndividual, values,
+                           layout_workers());
+      return;
     }
+    while (const std::optional<float> value = values.next()) print_card(*value, marriage);
   }
 
   void alignment_card() {
@@ -144,34 +182,8 @@ class Menu {
 
 }  // namespace
 
-std::optional<std::uint64_t> selected_record_number(float value) {
-  float number = value + 1.0f;
-  if (!std::isfinite(number)) return std::nullopt;
-  double rounded = basic::round_half_even(number);
-  if (rounded < 1) return std::nullopt;
-  if (rounded > kLargestRecordNumber) rounded = kLargestRecordNumber;
-  return static_cast<std::uint64_t>(rounded);
-}
-
-std::vector<float> list_values(std::string_view line) {
-  std::vector<float> values;
-  std::string text(line);
-  text += ' ';
-  std::string token;
-  for (char c : text) {
-    if (c == ' ') {
-      float value = basic::text_value(token);
-      if (value != 0) values.push_back(value);
-      token.clear();
-    } else {
-      token += c;
-    }
-  }
-  return values;
-}
-
 CardPrinters real_card_printers() {
-  return CardPrinters{print_individual_card, print_marriage_card};
+  return CardPrinters{print_individual_card, print_marriage_card, true};
 }
 
 int run_main_menu(CardEnvironment& env, const std::filesystem::path& current_dir,

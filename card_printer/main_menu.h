@@ -9,28 +9,24 @@
 #include <string_view>
 #include <vector>
 
-#include "card_printer/card_output.h"
+#include "card_printer/card_environment.h"
+#include "card_printer/record_selection.h"
 
 namespace card_printer {
 
-// The record number a typed RIN or MRIN selects: v + 1 in 32-bit float arithmetic, rounded
-// halves to even. Nothing when it comes out below 1 (or is no finite number).
-std::optional<std::uint64_t> selected_record_number(float value);
-
-// The token values of a typed list, in order, as the menu prints them: the line with one
-// blank appended is cut at every blank; a token whose text value is 0 (empty, 0, a word) is
-// left out.
-std::vector<float> list_values(std::string_view line);
-
-// How the menu hands a selected record to a card. The program uses the real cards; tests put
-// recorders here.
+// How the menu hands a selected record to a card. The program uses the real cards, and lays
+// out the next records of a list or range on other threads (lay_out_ahead); tests put
+// recorders here, called record by record.
 struct CardPrinters {
   std::function<void(CardEnvironment&, float, const paf::IndividualRecord&)> individual;
   std::function<void(CardEnvironment&, float, const paf::MarriageRecord&)> marriage;
+  bool lay_out_ahead = false;
 };
 CardPrinters real_card_printers();
 
-// Shows the menu and performs entries until entry 0, which copies reset.ZEB from
+// Shows the menu and performs entries until entry 0. Before each entry the database looks
+// at its files again (another program may have changed them) and, when they changed, the texts
+// kept from them are forgotten. Entry 0 which copies reset.ZEB from
 // `current_dir` to the printer, clears the screen and returns exit status 0.
 int run_main_menu(CardEnvironment& env, const std::filesystem::path& current_dir,
                   const CardPrinters& printers = real_card_printers());

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "basic/basic_number.h"
+#include "card_printer/card_output.h"
+#include "card_printer/person_lines.h"
 #include "card_texts/date_text.h"
 #include "card_texts/name_text.h"
-#include "card_texts/place_text.h"
 
 namespace card_printer {
 namespace {
@@ -15,58 +15,58 @@ namespace {
 constexpr std::string_view kTitle = "MARRIAGE CARD:  MRIN=";
 
 // The husband or the wife with parents and events.
-void send_spouse_block(CardEnvironment& env, CardState& state, std::uint16_t rin,
-                       const paf::MarriageRecord* marriage_line) {
-  const paf::Database& db = env.db;
+void lay_out_spouse_block(LayoutContext& context, CardLayout& layout, std::uint16_t rin,
+                          const paf::MarriageRecord* marriage_line) {
+  const paf::Database& db = context.db;
   const paf::IndividualRecord person = db.individual(rin);
-  const std::string name = card_texts::name_text(db, person, rin);
+  char name_scratch[card_texts::kNameTextLength];
+  char father_scratch[card_texts::kNameTextLength];
+  char mother_scratch[card_texts::kNameTextLength];
+  const std::string_view name = rin_name_text(context, rin, name_scratch);
   const paf::MarriageRecord parents = db.marriage(person.parents_marriage());
-  send_person_block(env, state, person, name, parent_text(db, parents.husband()),
-                    parent_text(db, parents.wife()), marriage_line);
-}
-
-// The child lines in chain order. A chain that comes back to a child already listed ends there.
-std::vector<std::string> child_lines(const paf::Database& db, const paf::MarriageRecord& marriage) {
-  std::vector<std::string> lines;
-  ChainWalk walk;
-  for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
-    const paf::IndividualRecord child = db.individual(c);
-    std::string line = card_texts::name_text(db, child, c);
-    line.reserve(line.size() + 1 + 12 + 1 + 35);
-    line += ' ';
-    line += card_texts::date_text(child.date(paf::Event::kBirth));
-    line += ' ';
-    line += card_texts::place_text(db, child.place(paf::Event::kBirth));
-    lines.push_back(std::move(line));
-    c = child.next_sibling();
-  }
-  return lines;
+  lay_out_person_block(context, layout, person, name,
+                       parent_text(context, parents.husband(), father_scratch),
+                       parent_text(context, parents.wife(), mother_scratch), marriage_line);
 }
 
 }  // namespace
 
-void print_marriage_card(CardEnvironment& env, float mrin, const paf::MarriageRecord& marriage) {
-  const long length = card_length_lines(env.settings);
+void lay_out_marriage_card(LayoutContext& context, CardLayout& layout, float mrin,
+                           const paf::MarriageRecord& marriage) {
+  const paf::Database& db = context.db;
   const std::string number = basic::number_text(mrin);
-  CardState state = begin_card(env, std::string(kTitle) + number + "     ");
+  layout.begin(std::string(kTitle) + number + "     ");
 
-  send_card_line(env, state, std::string(kTitle) + number + " ");
-  send_card_line(env, state, card_rules(env.box).husband);
-  send_spouse_block(env, state, marriage.husband(), &marriage);
-  send_blank_line(env, state);
-  send_card_line(env, state, card_rules(env.box).wife);
-  send_spouse_block(env, state, marriage.wife(), nullptr);
-  send_blank_line(env, state);
-  state.section_rule = card_rules(env.box).marriage_children;
-  send_card_line(env, state, state.section_rule);
+  layout.line({kTitle, number, " "});
+  layout.line({context.rules.husband});
+  lay_out_spouse_block(context, layout, marriage.husband(), &marriage);
+  layout.blank();
+  layout.line({context.rules.wife});
+  lay_out_spouse_block(context, layout, marriage.wife(), nullptr);
+  layout.blank();
+  layout.section_rule(context.rules.marriage_children);
+  layout.line({context.rules.marriage_children});
 
-  const std::vector<std::string> lines = child_lines(env.db, marriage);
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (!make_room(env, state, state.line_count == length - 2)) break;
-    send_card_line(env, state, *line);
+  // The children are listed last one first.
+  std::vector<ChildRecord>& children = context.scratch.children;
+  read_child_chain(context, marriage, children);
+  for (auto c = children.rbegin(); c != children.rend(); ++c) {
+    char child_scratch[card_texts::kNameTextLength];
+    char date_text[card_texts::kDateTextLength];
+    const std::string_view name = rin_name_text(context, c->rin, child_scratch);
+    card_texts::write_date_text(c->birth_date, date_text);
+    if (!layout.room(RoomTest::kListLine)) break;
+    layout.line({name, " ", std::string_view(date_text, sizeof date_text), " ",
+                 context.scratch.places.text(db, c->birth_place)});
   }
 
-  end_card(env, state);
+  layout.end();
+}
+
+void print_marriage_card(CardEnvironment& env, float mrin, const paf::MarriageRecord& marriage) {
+  print_as_laid_out(env, [&](LayoutContext& context, CardLayout& layout) {
+    lay_out_marriage_card(context, layout, mrin, marriage);
+  });
 }
 
 }  // namespace card_printer

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "basic/basic_number.h"
+#include "card_texts/printable.h"
 
 namespace card_texts {
 namespace {
 
-constexpr std::size_t kNameTextLength = 45;
 constexpr std::size_t kNameColumns = 37;  // columns 1-37 hold the start of the joined name
 constexpr std::size_t kSexColumn = 38;    // 0-based index of column 39
 constexpr std::size_t kRinColumn = 39;    // 0-based index of column 40
@@ -48,18 +49,34 @@ void add_given_name(JoinedName& joined,
 
 // The RIN right-aligned in five characters, without the sign position; a longer text keeps
 // its first five characters.
-void write_rin_field(std::string& text, float rin) {
-  const std::string number = basic::number_text(rin);
-  const std::string_view digits = std::string_view(number).substr(1);
-  const std::size_t shown = std::min(digits.size(), kRinWidth);
-  const std::size_t start = kRinColumn + kRinWidth - shown;
-  std::copy_n(digits.begin(), shown, text.begin() + static_cast<std::ptrdiff_t>(start));
+void write_rin_field(char* text, float rin) {
+  char digits[16];
+  std::size_t count = 0;
+  if (!std::signbit(rin) && rin <= 99999 && rin == std::floor(rin)) {
+    // A whole number: its digits, as the number text shows them.
+    unsigned value = static_cast<unsigned>(rin);
+    char reversed[5];
+    do {
+      reversed[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    std::reverse_copy(reversed, reversed + count, digits);
+  } else {
+    const std::string number = basic::number_text(rin);
+    count = std::min(number.size() - 1, kRinWidth);
+    std::copy_n(number.begin() + 1, count, digits);
+  }
+  const std::size_t shown = std::min(count, kRinWidth);
+  std::copy_n(digits, shown, text + kRinColumn + kRinWidth - shown);
 }
 
 }  // namespace
 
-std::string name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin) {
+void write_name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin,
+                     char* text) {
   JoinedName joined;
+  db.prefetch_name_text(person.surname());
+  for (int i = 0; i < 4; ++i) db.prefetch_name_text(person.given_name(i));
   // Each name record's text is copied out before the next fetch.
   if (const std::uint16_t surname = person.surname(); surname != 0) {
     add_surname(joined, db.name_text_field(surname));
@@ -71,11 +88,21 @@ std::string name_text(const paf::Database& db, const paf::IndividualRecord& pers
     }
   }
 
-  std::string text(kNameTextLength, ' ');
-  std::copy_n(joined.chars.begin(), std::min(joined.length, kNameColumns), text.begin());
-  text[kSexColumn] = static_cast<char>(person.sex());
+  std::fill_n(text, kNameTextLength, ' ');
+  const std::size_t shown = std::min(joined.length, kNameColumns);
+  for (std::size_t i = 0; i < shown; ++i) {
+    text[i] = printable(static_cast<unsigned char>(joined.chars[i]));
+  }
+  text[kSexColumn] = printable(person.sex());
   write_rin_field(text, rin);
-  if (joined.length > kLastColumn) text[kLastColumn] = joined.chars[kLastColumn];
+  if (joined.length > kLastColumn) {
+    text[kLastColumn] = printable(static_cast<unsigned char>(joined.chars[kLastColumn]));
+  }
+}
+
+std::string name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin) {
+  std::string text(kNameTextLength, ' ');
+  write_name_text(db, person, rin, text.data());
   return text;
 }
 

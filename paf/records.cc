@@ -1,7 +1,6 @@
 #include "paf/records.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace paf {
 namespace {
@@ -55,9 +54,12 @@ std::array<unsigned char, kNameTextLength> NameRecord::text_field() const {
   return text;
 }
 
-std::uint64_t Database::next_identity() {
-  static std::atomic<std::uint64_t> counter{0};
-  return ++counter;
+bool Database::refresh() const {
+  // All three are looked at, whichever changed.
+  const bool individuals = individuals_.refresh();
+  const bool names = names_.refresh();
+  const bool marriages = marriages_.refresh();
+  return individuals || names || marriages;
 }
 
 Database::Database(platform::RecordFile individuals, platform::RecordFile names,

@@ -129,26 +129,33 @@ class Database {
   // (code page 437); empty for pointer 0.
   std::string stored_text(std::uint16_t pointer, std::size_t limit = kNameTextLength) const;
 
+  // Hints that the record of this number will be read soon (see RecordFile::prefetch).
+  void prefetch_individual(std::uint32_t rin) const { individuals_.prefetch(rin + 1ull); }
+  void prefetch_marriage(std::uint32_t mrin) const { marriages_.prefetch(mrin + 1ull); }
+  void prefetch_name_text(std::uint32_t pointer) const {
+    names_.prefetch(pointer + 1ull, name_offset::kText);
+  }
+
   // By record number (1-based), for typed values that may lie anywhere.
   IndividualRecord individual_record(std::uint64_t record_number) const;
   MarriageRecord marriage_record(std::uint64_t record_number) const;
   NameRecord name_record(std::uint64_t record_number) const;
 
-  // A number no other database of this run has. The files never change while they are open,
-  // so callers may keep texts made from a database under this number.
-  std::uint64_t identity() const { return identity_; }
+  // Looks again at the three files (another program may have changed or cut them short):
+  // true when one changed, and texts made from the records before may be stale. Records read
+  // later come from the files as they are now. Not to be called while another thread reads.
+  bool refresh() const;
 
   const platform::RecordFile& individual_file() const { return individuals_; }
   const platform::RecordFile& name_file() const { return names_; }
   const platform::RecordFile& marriage_file() const { return marriages_; }
 
  private:
-  platform::RecordFile individuals_;
-  platform::RecordFile names_;
-  platform::RecordFile marriages_;
-  std::uint64_t identity_ = next_identity();
-
-  static std::uint64_t next_identity();
+  // Mutable: a read fills the files' block caches, and refresh() follows outside changes;
+  // neither changes what the database is.
+  mutable platform::RecordFile individuals_;
+  mutable platform::RecordFile names_;
+  mutable platform::RecordFile marriages_;
 };
 
 }  // namespace paf

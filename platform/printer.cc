@@ -15,7 +15,9 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+// Large writes: a printer file or pipe takes a whole range of cards in few system calls. The
+// buffer is flushed before every wait for the keyboard, so a prompt never waits on it.
+constexpr std::size_t kBufferSize = 1024 * 1024;
 
 // The device's name with where it goes, for messages: "LPT1 (LPT1.PRN)".
 std::string describe(const PrinterDevice& device) {

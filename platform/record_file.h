@@ -1,11 +1,26 @@
 #pragma once
 // A file of fixed-length records, read by record number (1-based) as DOS random access does:
 // a record past the end reads as zero bytes, one partly past the end has its missing bytes
-// zero. The file is mapped into memory once, so a fetch costs no system call.
+// zero.
+//
+// The file is read with pread into a cache of 64 KiB blocks, each block read the first time a
+// record in it is wanted, so opening costs the same for any size of file. Only the blocks of
+// the first 65,537 records are kept (PAF numbers are 16-bit, so no pointer reaches further);
+// a typed record number beyond is read straight from the file each time, and memory stays
+// flat. Another program that changes or cuts the file short while it is open never causes a
+// crash: what lies past the file's end at the time of a read is zeros, and refresh() (called
+// between menu entries) drops the blocks read before the change.
+//
+// Reads of a record file may run on several threads at once; refresh() may not run while a
+// read does.
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,15 +36,17 @@ class RecordFile {
   ~RecordFile();
 
   // Opens an existing file read-only, or creates it empty when it does not exist. Throws
-  // ErrorStop naming the path when it can do neither.
+  // ErrorStop naming the path when it can do neither, or when the path names something other
+  // than a regular file (a directory, a FIFO, a device such as /dev/zero).
   static RecordFile open(const std::filesystem::path& path, std::size_t record_length);
-  // A record file held in memory (tests, converters).
+  // A record file held in memory, never changing (tests, fuzz targets, converters).
   static RecordFile from_bytes(std::string bytes, std::size_t record_length);
 
   std::size_t record_length() const { return record_length_; }
-  // Number of records the file holds, a last partial record included.
+  // Number of records the file holds, a last partial record included (as of the last
+  // refresh).
   std::uint64_t record_count() const;
-  std::size_t size_bytes() const { return size_; }
+  std::uint64_t size_bytes() const { return size_; }
 
   // Copies record `record_number` (1-based) into `out`, which holds record_length() bytes.
   // Record numbers below 1 read as zeros too; callers refuse them before they get here.
@@ -39,14 +56,40 @@ class RecordFile {
   void read_part(std::uint64_t record_number, std::size_t offset, std::size_t length,
                  unsigned char* out) const;
 
+  // Asks the processor to bring the start of record `record_number` into its cache, when the
+  // record is at hand in memory: a later read of it then waits less. Reads nothing.
+  void prefetch(std::uint64_t record_number, std::size_t offset = 0) const;
+
+  // Looks whether the file changed since it was opened or last refreshed (size, times, or the
+  // path now names another file, which is then opened instead). On a change the blocks read
+  // so far are dropped and true comes back. A file held in memory never changes.
+  bool refresh();
+
  private:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::uint64_t kCachedRecords = 65537;
+
   void release();
+  void drop_blocks();
+  bool take_status();
+  // The block `index`, read on first use.
+  const unsigned char* block(std::size_t index) const;
+  // Reads bytes [start, start + length) of the file into out; zeros where it has none.
+  void read_bytes(std::uint64_t start, std::size_t length, unsigned char* out) const;
 
   std::size_t record_length_ = 0;
-  const unsigned char* data_ = nullptr;
-  std::size_t size_ = 0;
-  void* mapping_ = nullptr;  // non-null when data_ is an mmap
-  std::string owned_;        // backing store of from_bytes() and of non-mappable files
+  std::uint64_t size_ = 0;
+  std::string owned_;  // the bytes of from_bytes()
+  bool in_memory_ = false;
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::int64_t modified_ns_ = 0;
+  std::int64_t changed_ns_ = 0;
+  std::size_t block_count_ = 0;
+  std::unique_ptr<std::atomic<unsigned char*>[]> blocks_;
 };
 
 }  // namespace platform

@@ -1,95 +1,126 @@
 #!/usr/bin/env bash
-# Times the real card printer on a synthetic full-size database (65,535 individuals):
-# every individual card (menu entry 3, RINs 1 to 65535) and every marriage card (entry 6) to a
-# printer file, keys piped in, overflow prompts answered C. Prints wall and CPU time, cards per
-# second, bytes written, peak resident memory, the ratio to copying the printer file with cat,
-# and the start-up time with the full database against the demo database. Then the preview of
-# all those cards as one PDF, with plain and with line-drawing frames: time and peak memory.
+# Times the real card printer on two full-size databases (65,535 individuals each): the
+# synthetic family tree, and a varied database (names and places that rarely repeat, pointers
+# past the end, long chains, damaged records). For each: every individual card (menu entry 3,
+# RINs 1 to 65535) to a printer file, keys piped in, every overflow prompt answered C, side by
+# side with cat copying the same bytes (best of five each, taking turns); then every card of
+# both kinds in one run with its CPU time and peak resident memory; then the start-up time
+# with the full database against the demo database. Then the preview of all those cards as one
+# PDF, with plain and with line-drawing frames: time and peak memory; then the GEDCOM converter.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$top/build}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zeb-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-"$build/tools/make_synthetic_database" "$work/full" 65535 1 | sed 's/^/database: /'
-"$build/make_demo_database" "$work/demo" >/dev/null
-marriages=$(( $(stat -c %s "$work/full/marr2.dat") / 28 - 1 ))
 individuals=65535
-cards=$(( individuals + marriages ))
+"$build/tools/make_synthetic_database" "$work/synthetic" "$individuals" 1 | sed 's/^/synthetic: /'
+"$build/tools/make_varied_database" "$work/varied" "$individuals" 1 | sed 's/^/varied:    /'
+"$build/make_demo_database" "$work/demo" >/dev/null
 
-# Keys: the range of people, then the range of marriages, each followed by one C for every
-# overflow prompt it meets, then quit. A first, untimed run counts the prompts (each C answer
-# starts a continuation card headed "  Page:") and warms the file cache.
-keys() {
-  printf '31\r%d\r' "$individuals"
-  head -c "$1" /dev/zero | tr '\0' C
-  printf '61\r%d\r' "$marriages"
-  head -c "$2" /dev/zero | tr '\0' C
-  printf '0'
-}
 cd "$work"
 printf '' > escgen.zeb
 printf '' > reset.zeb
-export ZEB_LPT1="$work/cards.prn"
-run_zeb() {
-  rm -f "$work/cards.prn"
-  "$@" "$build/zeb" "<full> WN FN P1 L32 AN O 0" < "$work/keys" > /dev/null
-}
-keys 200000 200000 > "$work/keys"
-run_zeb env
-people_pages=$(head -c "$(grep -bo 'MARRIAGE CARD:' "$work/cards.prn" | head -n 1 | cut -d: -f1)" \
-  "$work/cards.prn" | grep -ac '  Page:' || true)
-marriage_pages=$(( $(grep -ac '  Page:' "$work/cards.prn") - people_pages ))
-keys "$people_pages" "$marriage_pages" > "$work/keys"
-run_zeb /usr/bin/time -v -o "$work/time.txt"
-wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt")
-user=$(awk -F': ' '/User time/ {print $2}' "$work/time.txt")
-sys=$(awk -F': ' '/System time/ {print $2}' "$work/time.txt")
-rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-bytes=$(stat -c %s "$work/cards.prn")
-# Wall time as seconds (the field reads m:ss.cc or h:mm:ss).
-wall_s=$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
+options="WN FN P1 L32 AN O 0"
 
-# cat copying the same bytes, best of three.
-cat_best=
-for _ in 1 2 3; do
-  start=$(date +%s%N)
-  cat "$work/cards.prn" > "$work/copy.prn"
-  end=$(date +%s%N)
-  t=$(( end - start ))
-  if [ -z "$cat_best" ] || [ "$t" -lt "$cat_best" ]; then cat_best=$t; fi
+# Keys: entry 3 over every person, a C for each of `1` overflow prompts; with `2` > -1, entry 6
+# over marriages 0..`3` and `2` more C; then quit.
+keys() {
+  printf '31\r%d\r' "$individuals"
+  head -c "$1" /dev/zero | tr '\0' C
+  if [ "$2" -ge 0 ]; then
+    printf '61\r%d\r' "$3"
+    head -c "$2" /dev/zero | tr '\0' C
+  fi
+  printf '0'
+}
+run_zeb() {  # database, keys file, printer file, command prefix...
+  local db=$1 keyfile=$2 out=$3
+  shift 3
+  rm -f "$out"
+  ZEB_LPT1=$out "$@" "$build/zeb" "<$db> $options" < "$keyfile" > /dev/null
+}
+now() { date +%s%N; }
+wall_of() {  # seconds of /usr/bin/time's wall clock field (m:ss.cc or h:mm:ss)
+  awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$1" |
+    awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }'
+}
+field() { awk -F': ' -v f="$2" '$1 ~ f {print $2}' "$1"; }
+
+peak_kib=0
+report=()
+for db in synthetic varied; do
+  # An untimed run counts the prompts (each C starts a continuation card headed "  Page:")
+  # and warms the file cache.
+  keys 200000 -1 0 > "$work/keys.$db"
+  run_zeb "$db" "$work/keys.$db" "$work/$db.prn" env
+  pages=$(grep -ac '  Page:' "$work/$db.prn" || true)
+  keys "$pages" -1 0 > "$work/keys.$db"
+  zeb_best= cat_best=
+  for _ in 1 2 3 4 5; do
+    s=$(now); run_zeb "$db" "$work/keys.$db" "$work/$db.prn" env; e=$(now)
+    t=$(( e - s )); if [ -z "$zeb_best" ] || [ "$t" -lt "$zeb_best" ]; then zeb_best=$t; fi
+    s=$(now); cat "$work/$db.prn" > "$work/copy.prn"; e=$(now)
+    t=$(( e - s )); if [ -z "$cat_best" ] || [ "$t" -lt "$cat_best" ]; then cat_best=$t; fi
+  done
+  run_zeb "$db" "$work/keys.$db" "$work/$db.prn" /usr/bin/time -v -o "$work/time.$db"
+  rss=$(field "$work/time.$db" "Maximum resident set size")
+  [ "$rss" -gt "$peak_kib" ] && peak_kib=$rss
+  bytes=$(stat -c %s "$work/$db.prn")
+  report+=("$(awk -v db="$db" -v z="$zeb_best" -v c="$cat_best" -v b="$bytes" -v p="$pages" \
+    -v rss="$rss" 'BEGIN {
+    printf "%-9s every individual card: %.3f s, cat of its %.1f MiB: %.3f s; ratio zeb / cat: %.2f",
+      db, z / 1e9, b / 1048576, c / 1e9, z / c
+    printf " (%d overflow prompts, peak %.1f MiB)", p, rss / 1024 }')")
+  rm -f "$work/copy.prn"
 done
-rm -f "$work/copy.prn"
+
+# Every card of both kinds of the synthetic database in one run.
+marriages=$(( $(stat -c %s "$work/synthetic/marr2.dat") / 28 - 1 ))
+keys 200000 200000 "$marriages" > "$work/keys.all"
+run_zeb synthetic "$work/keys.all" "$work/all.prn" env
+people_pages=$(head -c "$(grep -bo 'MARRIAGE CARD:' "$work/all.prn" | head -n 1 | cut -d: -f1)" \
+  "$work/all.prn" | grep -ac '  Page:' || true)
+marriage_pages=$(( $(grep -ac '  Page:' "$work/all.prn") - people_pages ))
+keys "$people_pages" "$marriage_pages" "$marriages" > "$work/keys.all"
+run_zeb synthetic "$work/keys.all" "$work/all.prn" /usr/bin/time -v -o "$work/time.all"
+wall=$(wall_of "$work/time.all")
+user=$(field "$work/time.all" "User time")
+sys=$(field "$work/time.all" "System time")
+rss=$(field "$work/time.all" "Maximum resident set size")
+[ "$rss" -gt "$peak_kib" ] && peak_kib=$rss
+bytes=$(stat -c %s "$work/all.prn")
+cards=$(( individuals + marriages ))
 
 # Start-up to the first menu and straight out again, side by side: the two databases take
 # turns, 40 runs each, and the fastest run of each counts (the least disturbed by the machine).
 startup_once() {
   local data=$1 s e
   rm -f "$work/startup.prn"
-  s=$(date +%s%N)
+  s=$(now)
   ZEB_LPT1="$work/startup.prn" "$build/zeb" "<$data> WN" <<< '0' > /dev/null
-  e=$(date +%s%N)
+  e=$(now)
   echo $(( e - s ))
 }
 best_demo= best_full=
 for _ in $(seq 40); do
   t=$(startup_once demo)
   if [ -z "$best_demo" ] || [ "$t" -lt "$best_demo" ]; then best_demo=$t; fi
-  t=$(startup_once full)
+  t=$(startup_once synthetic)
   if [ -z "$best_full" ] || [ "$t" -lt "$best_full" ]; then best_full=$t; fi
 done
-startup_demo=$best_demo
-startup_full=$best_full
 
-awk -v wall="$wall_s" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$bytes" \
-    -v cards="$cards" -v cat_ns="$cat_best" -v sd="$startup_demo" -v sf="$startup_full" 'BEGIN {
-  printf "cards printed:        %d\n", cards
+echo
+for line in "${report[@]}"; do echo "$line"; done
+echo
+awk -v wall="$wall" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$bytes" \
+    -v cards="$cards" -v sd="$best_demo" -v sf="$best_full" -v peak="$peak_kib" 'BEGIN {
+  printf "synthetic, every card of both kinds: %d cards\n", cards
   printf "wall seconds:         %.2f\n", wall
   printf "CPU seconds:          %.2f (user %.2f, system %.2f)\n", user + sys, user, sys
   printf "cards per second:     %.0f\n", cards / (wall > 0 ? wall : 0.01)
   printf "bytes written:        %d (%.1f MiB)\n", bytes, bytes / 1048576
-  printf "peak resident memory: %.1f MiB\n", rss / 1024
-  printf "cat of the same file: %.3f s; ratio zeb / cat: %.2f\n", cat_ns / 1e9, wall / (cat_ns / 1e9)
+  printf "peak resident memory: %.1f MiB (largest of all runs: %.1f MiB)\n", rss / 1024, peak / 1024
   printf "start-up, demo:       %.2f ms\n", sd / 1e6
   printf "start-up, full size:  %.2f ms; ratio full / demo: %.2f\n", sf / 1e6, sf / sd
 }'
@@ -103,7 +134,8 @@ printf '\033@' > reset.zeb
 preview_run() {
   local style=$1
   rm -f "$work/cards.prn"
-  "$build/zeb" "<full> WN FN P1 L32 AN O 0 $style" < "$work/keys" > /dev/null
+  ZEB_LPT1="$work/cards.prn" "$build/zeb" "<synthetic> $options $style" < "$work/keys.all" \
+    > /dev/null
   mv "$work/cards.prn" "$work/preview-$style.prn"
   /usr/bin/time -v -o "$work/preview-time-$style.txt" \
     "$build/zeb-preview" --pdf "$work/preview-$style.pdf" "$work/preview-$style.prn" \
@@ -145,7 +177,7 @@ gedcom_run() {
               /Maximum resident set size/ {r = $2}
               END {printf "%.2f %.1f\n", w, r / 1024}' "$work/gedcom_time.txt"
 }
-read -r export_s export_mib < <(gedcom_run export "$work/full" "$work/full.ged")
+read -r export_s export_mib < <(gedcom_run export "$work/synthetic" "$work/full.ged")
 read -r import_s import_mib < <(gedcom_run import "$work/full.ged" "$work/imported")
 gedcom_mib=$(awk -v b="$(stat -c %s "$work/full.ged")" 'BEGIN {printf "%.1f", b / 1048576}')
 echo

@@ -94,12 +94,13 @@ TEST(IndividualCard, AutofeedPauseAndLeftOffset) {
   EXPECT_EQ(rig.keys.remaining(), 0u);
 }
 
-TEST(IndividualCard, EachLineGoesToThePrinterInOneWrite) {
+TEST(IndividualCard, LinesGoToThePrinterInFewWrites) {
   CardRig rig(worked_example::family());
   print_card(rig, worked_example::kJaneRin);
-  // 13 lines, the filling blank lines at most one write each.
+  // 13 lines, the filling blank lines at most one write each; lines laid out together go out
+  // together.
   EXPECT_LE(rig.printer.writes(), 13 + 19);
-  EXPECT_GE(rig.printer.writes(), 13);
+  EXPECT_GE(rig.printer.writes(), 1);
 }
 
 TEST(IndividualCard, ShowsTheRinAsSelected) {
@@ -437,7 +438,7 @@ TEST(IndividualCard, RinPastTheEndOfTheFile) {
   CardRig rig(worked_example::family());
   print_card(rig, 999);
   const std::vector<std::string> lines = printed_lines(rig);
-  const std::string name = "," + std::string(37, ' ') + std::string(1, '\0') + "  999 ";
+  const std::string name = "," + std::string(37, ' ') + " " + "  999 ";
   EXPECT_EQ(lines[0], name + " --,-- ");
   EXPECT_EQ(lines[1], std::string(45, ' ') + "   '-- UNKNOWN");
   const std::string no_place = ",,," + std::string(31, ' ');

@@ -161,7 +161,8 @@ TEST(MarriageCard, HusbandAndWifeRinZeroArePrintedFromRecordZero) {
   CardRig rig(builder);
   print_card(rig, kMrin);
   const std::vector<std::string> lines = printed_lines(rig);
-  const std::string nobody = "," + std::string(37, ' ') + std::string(1, '\0') + "    0 ";
+  // The NUL sex code of an empty record prints as a blank.
+  const std::string nobody = "," + std::string(37, ' ') + " " + "    0 ";
   EXPECT_EQ(lines[2], nobody + " --,-- ");
   EXPECT_EQ(lines[3], std::string(45, ' ') + "   '-- ");
   EXPECT_EQ(lines[6].substr(0, 22), "Marr:     01JUN1925   ");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "card_printer/alignment_card.h"
+#include "card_printer/card_rules.h"
 #include "tests/card_printer/card_test_rig.h"
 
 namespace {

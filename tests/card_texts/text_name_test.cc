@@ -153,7 +153,25 @@ const std::vector<NameCase> kNameCases = {
      {field("abcdefghijklmnop"), {field("abcdefghijklmnop"), field("QRSTUVWXY")}},
      1,
      "ABCDEFGHIJKLMNOP, abcdefghijklmnop QR M    1 "sv},
-    {"sex code NUL kept", {kAbsent, {}, 0}, 1, ",                                     \0    1 "sv},
+    // Control bytes print as blanks, so a NUL keeps its column on paper.
+    {"sex code NUL as a blank",
+     {kAbsent, {}, 0},
+     1,
+     ",                                          1 "sv},
+    {"sex code ESC as a blank",
+     {kAbsent, {}, 27},
+     1,
+     ",                                          1 "sv},
+    {"sex code DEL as a blank",
+     {kAbsent, {}, 127},
+     1,
+     ",                                          1 "sv},
+    {"ESC and FF inside names as blanks",
+     {field("sm\x1bth"),
+      {field("A\x0c"
+             "B")}},
+     1,
+     "SM TH, A B                            M    1 "sv},
     {"sex code 233 kept",
      {kAbsent, {}, 233},
      1,
@@ -198,7 +216,7 @@ TEST(NameText, AllZeroIndividualRecordFetchesNoName) {
   const paf::Database db = builder.database();
   const paf::IndividualRecord person = db.individual(20);
   EXPECT_EQ(card_texts::name_text(db, person, 20),
-            ",                                     \0   20 "sv);
+            ",                                         20 "sv);
 }
 
 struct UnknownCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -86,6 +87,11 @@ class RandomRecords {
   std::mt19937 random_;
 };
 
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 32 || byte == 127;
+}
+
 TEST(TextProperty, RandomRecordsGiveTextsOfTheirWidths) {
   RandomRecords random(20240611);
   for (int round = 0; round < 4000; ++round) {
@@ -100,10 +106,11 @@ TEST(TextProperty, RandomRecordsGiveTextsOfTheirWidths) {
     const std::string name = card_texts::name_text(db, person, rin);
     ASSERT_EQ(name.size(), 45u) << "round " << round;
     EXPECT_EQ(name[37], ' ') << "round " << round;
-    EXPECT_EQ(static_cast<unsigned char>(name[38]), person.sex()) << "round " << round;
-    // The joined name never carries a NUL: the surname stops at one, given names drop them.
-    EXPECT_EQ(name.substr(0, 37).find('\0'), std::string::npos) << "round " << round;
-    EXPECT_NE(name[44], '\0') << "round " << round;
+    const unsigned char sex = person.sex();
+    EXPECT_EQ(static_cast<unsigned char>(name[38]), sex < 32 || sex == 127 ? ' ' : sex)
+        << "round " << round;
+    // No control byte of the data reaches the card: they come out as blanks.
+    EXPECT_TRUE(std::none_of(name.begin(), name.end(), is_control)) << "round " << round;
     EXPECT_NE(name.substr(0, 37).find(','), std::string::npos) << "round " << round;
     if (rin == static_cast<float>(static_cast<int>(rin)) && rin >= 0 && rin <= 99999) {
       std::string field = std::to_string(static_cast<int>(rin));
@@ -115,7 +122,7 @@ TEST(TextProperty, RandomRecordsGiveTextsOfTheirWidths) {
       const std::string place = card_texts::place_text(db, person.place(event));
       ASSERT_GE(place.size(), 33u) << "round " << round;
       ASSERT_LE(place.size(), 35u) << "round " << round;
-      EXPECT_EQ(place.find('\0'), std::string::npos) << "round " << round;
+      EXPECT_TRUE(std::none_of(place.begin(), place.end(), is_control)) << "round " << round;
 
       paf::PackedDate date = person.date(event);
       const std::string text = card_texts::date_text(date);

@@ -133,7 +133,8 @@ const std::string kGeorge = name_text("BROWN, George", 'M', kGeorgeRin);
 const std::string kPaul = name_text("BROWN, Paul", 'M', kPaulRin);
 const std::string kRuth = name_text("BROWN, Ruth", 'F', kRuthRin);
 // The card of a record past the end of its file, or of an all-zero record.
-std::string nobody(int rin) { return name_text(",", '\0', rin); }
+// Its NUL sex code prints as a blank.
+std::string nobody(int rin) { return name_text(",", ' ', rin); }
 
 // The connector lines of a person whose parents' marriage is missing.
 std::string without_father(const std::string& name) { return name + " --,-- "; }

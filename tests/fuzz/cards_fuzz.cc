@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "basic/basic_number.h"
+#include "card_printer/alignment_card.h"
 #include "card_printer/card_output.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/main_menu.h"
@@ -44,22 +45,39 @@ namespace {
 
 using fuzz::check;
 
-// Keeps each write apart and stops a card that prints far more than its data can fill.
+// Cuts the printed bytes into units, whatever writes they came in: a form feed alone, or one
+// line up to and including its CR LF (bytes after the last CR LF form the last unit). Stops a
+// card that prints far more than its data can fill.
 class CheckedPrinter : public platform::PrinterChannel {
  public:
   explicit CheckedPrinter(std::size_t byte_cap) : byte_cap_(byte_cap) {}
   void write(std::string_view bytes) override {
     total_ += bytes.size();
     if (total_ > byte_cap_) fuzz::finding("a card prints more than its data can fill");
-    writes_.emplace_back(bytes);
+    for (char c : bytes) {
+      if (c == '\f' && pending_.empty()) {
+        units_.emplace_back(1, c);
+        continue;
+      }
+      pending_ += c;
+      if (c == '\n' && pending_.size() >= 2 && pending_[pending_.size() - 2] == '\r') {
+        units_.push_back(std::move(pending_));
+        pending_.clear();
+      }
+    }
   }
   void flush() override {}
-  const std::vector<std::string>& writes() const { return writes_; }
+  std::vector<std::string> writes() const {
+    std::vector<std::string> units = units_;
+    if (!pending_.empty()) units.push_back(pending_);
+    return units;
+  }
 
  private:
   std::size_t byte_cap_;
   std::size_t total_ = 0;
-  std::vector<std::string> writes_;
+  std::vector<std::string> units_;
+  std::string pending_;
 };
 
 // The user's answers, repeated for as long as they are asked for, up to a cap.

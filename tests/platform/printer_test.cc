@@ -63,10 +63,11 @@ TEST(Printer, LargeOutputGoesOutWithoutAFlush) {
   test_support::TempDir dir;
   auto printer = open_printer({"LPT2", (dir.path() / "out").string()});
   std::string line(100, 'x');
-  for (int i = 0; i < 2000; ++i) printer->write(line);
-  EXPECT_GE(dir.read("out").size(), 64u * 1024);
+  // The buffer holds 1 MiB: a range of cards larger than that goes out as it is printed.
+  for (int i = 0; i < 20000; ++i) printer->write(line);
+  EXPECT_GE(dir.read("out").size(), 1024u * 1024);
   printer->close();
-  EXPECT_EQ(dir.read("out").size(), 200000u);
+  EXPECT_EQ(dir.read("out").size(), 2000000u);
 }
 
 TEST(Printer, CannotOpenNamesTheDevice) {

@@ -1,6 +1,7 @@
 #include "platform/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,7 +89,7 @@ TEST_F(RecordFileTest, FromBytesAndMoves) {
   RecordFile moved = std::move(file);
   EXPECT_EQ(record(moved, 1), "01234");
   RecordFile mapped = RecordFile::open(write("m.dat", "abcdef"), 3);
-  mapped = std::move(moved);  // the mapping is released, the bytes come along
+  mapped = std::move(moved);  // the open file is released, the bytes come along
   EXPECT_EQ(record(mapped, 2), "56789");
   // A short in-memory buffer (held inside the string object) survives a move too.
   RecordFile small = RecordFile::from_bytes("ab", 2);
@@ -98,6 +99,91 @@ TEST_F(RecordFileTest, FromBytesAndMoves) {
   files.push_back(RecordFile::from_bytes("cd", 2));
   EXPECT_EQ(record(files[0], 1), "ab");
   EXPECT_EQ(record(files[2], 1), "cd");
+}
+
+// What another program does to an open data file: zeb reads zeros where the file has no bytes
+// any more, before and after it looks at the file again; never a crash.
+TEST_F(RecordFileTest, AFileCutShortWhileOpenReadsZerosPastItsNewEnd) {
+  const std::size_t length = 92;
+  std::string bytes(3000 * length, 'r');  // several blocks of the cache
+  const fs::path path = write("indiv2.dat", bytes);
+  RecordFile file = RecordFile::open(path, length);
+  EXPECT_EQ(record(file, 1), std::string(length, 'r'));  // block 0 is read now
+
+  fs::resize_file(path, 10 * length + 5);
+  // Not yet looked at again: a block read before keeps its bytes, one never read has zeros
+  // past the new end.
+  EXPECT_EQ(record(file, 2999), std::string(length, '\0'));
+  EXPECT_TRUE(file.refresh());
+  EXPECT_FALSE(file.refresh());
+  EXPECT_EQ(file.record_count(), 11u);
+  EXPECT_EQ(record(file, 10), std::string(length, 'r'));
+  EXPECT_EQ(record(file, 11), std::string(5, 'r') + std::string(length - 5, '\0'));
+  EXPECT_EQ(record(file, 12), std::string(length, '\0'));
+
+  fs::resize_file(path, 0);
+  EXPECT_TRUE(file.refresh());
+  EXPECT_EQ(record(file, 1), std::string(length, '\0'));
+}
+
+TEST_F(RecordFileTest, RefreshSeesNewBytesAndAFileRenamedOverThePath) {
+  const fs::path path = write("name2.dat", "aaaabbbb");
+  RecordFile file = RecordFile::open(path, 4);
+  EXPECT_EQ(record(file, 2), "bbbb");
+  {
+    std::fstream change(path, std::ios::in | std::ios::out | std::ios::binary);
+    change.seekp(4);
+    change << "BBBBcccc";
+  }
+  EXPECT_TRUE(file.refresh());
+  EXPECT_EQ(record(file, 2), "BBBB");
+  EXPECT_EQ(record(file, 3), "cccc");
+
+  // A copy renamed over the path (as an editor or a restore does) is the file read from then.
+  const fs::path copy = write("copy.dat", "xxxx");
+  fs::rename(copy, path);
+  EXPECT_TRUE(file.refresh());
+  EXPECT_EQ(file.record_count(), 1u);
+  EXPECT_EQ(record(file, 1), "xxxx");
+}
+
+TEST_F(RecordFileTest, AnInMemoryFileNeverChanges) {
+  RecordFile file = RecordFile::from_bytes("abcd", 2);
+  EXPECT_FALSE(file.refresh());
+  EXPECT_EQ(record(file, 2), "cd");
+  EXPECT_EQ(record(file, 3), std::string(2, '\0'));
+}
+
+TEST_F(RecordFileTest, RecordsBeyondTheCachedOnesAreReadFromTheFile) {
+  // Typed record numbers may lie far beyond what a PAF pointer reaches.
+  const std::size_t length = 21;
+  const std::uint64_t records = 70000;
+  std::string bytes(records * length, '\0');
+  bytes.replace((records - 1) * length, 3, "END");
+  RecordFile file = RecordFile::open(write("big.dat", bytes), length);
+  EXPECT_EQ(record(file, records).substr(0, 3), "END");
+  EXPECT_EQ(record(file, records + 1), std::string(length, '\0'));
+  EXPECT_EQ(record(file, std::uint64_t{1} << 52), std::string(length, '\0'));
+}
+
+// Only regular files are data files: reading /dev/zero would give endless records, a FIFO
+// would wait for a writer, a directory has no records.
+TEST_F(RecordFileTest, WhatIsNotARegularFileIsRefusedNamingIt) {
+  fs::create_directories(dir_ / "dir.dat");
+  fs::create_symlink("/dev/zero", dir_ / "zero.dat");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.dat").c_str(), 0600), 0);
+  for (const char* name : {"dir.dat", "zero.dat", "fifo.dat"}) {
+    try {
+      RecordFile::open(dir_ / name, 92);
+      ADD_FAILURE() << name << " was opened";
+    } catch (const ErrorStop& error) {
+      EXPECT_EQ(std::string(error.what()), "Not a regular file: " + (dir_ / name).string());
+    }
+  }
+  // A link to a regular file is that file.
+  write("real.dat", "abcd");
+  fs::create_symlink(dir_ / "real.dat", dir_ / "link.dat");
+  EXPECT_EQ(record(RecordFile::open(dir_ / "link.dat", 4), 1), "abcd");
 }
 
 }  // namespace

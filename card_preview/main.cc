@@ -22,6 +22,7 @@
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/output_file.h"
 #include "card_preview/preview_command_line.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ int run(const preview::PreviewCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::make_standard_descriptors_valid();
   struct ReleaseCachesAtExit {
     ~ReleaseCachesAtExit() { preview::release_drawing_caches(); }
   } release_caches;

@@ -8,11 +8,29 @@
 
 #include "basic/program_info.h"
 #include "card_printer/zeb_program.h"
+#include "platform/files.h"
+#include "platform/interrupt.h"
 #include "platform/printer.h"
 #include "platform/printer_after_screen.h"
 #include "platform/terminal_program.h"
 
 namespace {
+
+// Shows `text` on a line of its own and draws the screen (and flushes the printer).
+void show_note(dos::Console& console, const std::string& text) {
+  dos::Screen& screen = console.screen();
+  if (screen.column() != 1) screen.new_line();
+  screen.print(text);
+  console.run_before_wait();
+}
+
+// Closes the printer; a printer command may take a while to finish, and the screen says so.
+// A signal while it waits ends the command and the program at once.
+void close_printer(dos::Console& console, platform::PrinterChannel& printer) {
+  const std::string command = printer.command();
+  if (!command.empty()) show_note(console, "Waiting for the printer command to finish: " + command);
+  printer.close();
+}
 
 std::string usage() {
   return "Usage: zeb [\"<PATH> [W{Y/N}] [F{Y/N}] [G{Y/N}] [P{1/2}] [L##] [{AN/A##}] [O##]\"]\n"
@@ -61,6 +79,7 @@ bool answered_info_option(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::make_standard_descriptors_valid();
   if (answered_info_option(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   // DOS hands the program one command line: the arguments joined by single blanks.
   std::string command_line;
@@ -79,14 +98,40 @@ int main(int argc, char** argv) {
     env.current_dir = std::filesystem::current_path();
     env.open_printer =
         [&printer, &console](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
+      if (platform::printer_waits_for_reader(device)) {
+        show_note(console, "Waiting for a program to read printer " + device.name + " (" +
+                               device.target + ")");
+      }
       // The screen is drawn before any write that may block on a slow printer.
       printer = std::make_unique<platform::PrinterAfterScreen>(platform::open_printer(device),
                                                                [&console] { console.show(); });
       return *printer;
     };
-    int status = card_printer::run_zeb(command_line, console, env);
+    int status = 0;
+    try {
+      status = card_printer::run_zeb(command_line, console, env);
+    } catch (const platform::Interrupted&) {
+      // What was printed still goes to the printer command, which finishes its job; a
+      // second signal while zeb waits for it ends both, with that signal's status. (A file
+      // or device gets the rest with the last flush on the way out.)
+      if (printer && !printer->command().empty()) {
+        platform::clear_interrupt();
+        const std::unique_ptr<platform::PrinterChannel> channel = std::move(printer);
+        try {
+          close_printer(console, *channel);
+        } catch (const platform::Interrupted&) {
+          throw;
+        } catch (const std::exception&) {
+          // The program is stopping for the signal; a printer fault adds nothing.
+        }
+      }
+      throw;
+    }
     // A normal end closes the printer, so a device or command that fails is still reported.
-    if (printer) printer->close();
+    if (printer) {
+      close_printer(console, *printer);
+      console.screen().clear();
+    }
     return status;
   });
 }

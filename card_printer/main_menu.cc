@@ -10,6 +10,7 @@
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "card_printer/screens.h"
+#include "platform/code_file_names.h"
 #include "platform/copy_command.h"
 #include "platform/terminal_program.h"
 
@@ -170,7 +171,8 @@ class Menu {
 
   int quit() {
     dos::Screen& screen = env_.console.screen();
-    platform::copy_file_to_printer("reset.ZEB", current_dir_, env_.printer, screen);
+    platform::copy_file_to_printer(platform::kResetCodeFileAsCopied, current_dir_, env_.printer,
+                                   screen);
     screen.clear();
     return 0;
   }

@@ -11,6 +11,8 @@
 namespace card_printer {
 
 inline constexpr std::string_view kOptionFileName = "ZEB.CFG";
+// ZEB.CFG holds two short lines; anything larger is no option file.
+inline constexpr std::size_t kOptionFileSizeLimit = 64 * 1024;
 
 // The lines of an option file's bytes as the reader takes them: a line is everything up to
 // the next carriage return, a line feed right after that carriage return is skipped, NUL
@@ -19,7 +21,9 @@ inline constexpr std::string_view kOptionFileName = "ZEB.CFG";
 std::vector<std::string> option_file_lines(std::string_view bytes);
 
 // What reading ZEB.CFG gives start-up: the two lines when both could be read, nothing when
-// the file is missing, unreadable or holds fewer than two lines.
+// the file is missing or holds fewer than two lines. A file that is there but cannot be read
+// (no permission, a directory, larger than kOptionFileSizeLimit) throws ErrorStop "Cannot
+// read PATH: reason".
 struct OptionFileContent {
   std::string option_string;
   std::string replacement_characters;
@@ -30,8 +34,9 @@ std::optional<OptionFileContent> read_option_file(const std::filesystem::path& p
 std::string option_file_bytes(std::string_view option_string,
                               std::string_view replacement_characters);
 
-// Writes the file through a temporary file in the same directory that is renamed over the
-// old one, so a failed write leaves the old file as it was. Throws ErrorStop naming the file
+// Writes the file by the rules of platform/files (an exclusive temporary beside it, synced and
+// renamed over the old one), so a failed write leaves the old file as it was; a
+// write-protected file is not replaced. Throws ErrorStop naming the file
 // and the reason.
 void write_option_file(const std::filesystem::path& path, std::string_view option_string,
                        std::string_view replacement_characters);

@@ -7,6 +7,7 @@
 #include "card_printer/options.h"
 #include "card_printer/screens.h"
 #include "paf/records.h"
+#include "platform/code_file_names.h"
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
@@ -27,8 +28,8 @@ std::string read_options(const std::filesystem::path& option_file,
   return content->option_string;
 }
 
-paf::Database open_database(const std::string& data_path,
-                            const std::filesystem::path& current_dir) {
+paf::Database open_database(const std::string& data_path, const std::filesystem::path& current_dir,
+                            const ZebEnvironment& env) {
   auto file = [&](std::string_view name) {
     return platform::resolve_dos_path(data_path + "\\" + std::string(name), current_dir);
   };
@@ -37,7 +38,7 @@ paf::Database open_database(const std::string& data_path,
   if (!std::filesystem::is_directory(individuals.parent_path(), error)) {
     throw platform::ErrorStop("Path not found: " + data_path);
   }
-  return paf::Database::open(individuals, file("name2.dat"), file("marr2.dat"));
+  return env.open_data(individuals, file("name2.dat"), file("marr2.dat"));
 }
 
 void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
@@ -45,7 +46,7 @@ void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
   screen.clear();
   screen.locate(12, 13);
   screen.print("Printer must be turned on for the program to continue.");
-  platform::copy_file_to_printer("ESCGEN.ZEB", current_dir, printer, screen);
+  platform::copy_file_to_printer(platform::kSetupCodeFile, current_dir, printer, screen);
   // The codes go out now, with the message on the screen: a printer that is switched off
   // keeps the program here, saying why.
   printer.flush();
@@ -79,7 +80,7 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   const CardSettings settings = parse_option_string(option_string);
   const BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
-  const paf::Database db = open_database(settings.data_path, env.current_dir);
+  const paf::Database db = open_database(settings.data_path, env.current_dir, env);
   platform::PrinterChannel& printer =
       env.open_printer(platform::printer_device_for_port(settings.port));
 

@@ -9,6 +9,7 @@
 
 #include "card_printer/main_menu.h"
 #include "dos/console.h"
+#include "paf/records.h"
 #include "platform/printer.h"
 
 namespace card_printer {
@@ -21,6 +22,12 @@ struct ZebEnvironment {
   std::function<platform::PrinterChannel&(const platform::PrinterDevice&)> open_printer;
   // The cards the menu prints with.
   CardPrinters cards = real_card_printers();
+  // Opens the three data files once their paths are known; a fuzz target hands over bytes
+  // from memory instead.
+  std::function<paf::Database(const std::filesystem::path& individuals,
+                              const std::filesystem::path& names,
+                              const std::filesystem::path& marriages)>
+      open_data = paf::Database::open;
 };
 
 // Runs the program for a command line (the arguments joined by single blanks) and returns

@@ -1,7 +1,7 @@
 #pragma once
-// A printer-code file written as a whole: the bytes go to a temporary file beside it, which
-// then replaces the old file in one rename. A failed write therefore leaves the old file as it
-// was and no half-written file behind.
+// A printer-code file written as a whole, by the rules of platform/files: a failed write leaves
+// the old file as it was and no half-written file behind; a device or FIFO of that name is
+// written directly.
 
 #include <filesystem>
 #include <string_view>

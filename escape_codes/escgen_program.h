@@ -8,9 +8,6 @@
 
 namespace escape_codes {
 
-inline constexpr std::string_view kSetupFileName = "escgen.zeb";
-inline constexpr std::string_view kResetFileName = "reset.zeb";
-
 // Returns the exit status (0). A value that is no byte, or a file that cannot be written,
 // throws platform::ErrorStop; end of keyboard input throws dos::EndOfInput. Neither file
 // is touched before both answers are in; the setup code file is already written when the

@@ -7,6 +7,7 @@
 
 #include "basic/program_info.h"
 #include "escape_codes/escgen_program.h"
+#include "platform/files.h"
 #include "platform/terminal_program.h"
 
 namespace {
@@ -27,6 +28,7 @@ std::string usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::make_standard_descriptors_valid();
   // --help and --version as the first argument answer on standard output and end; no file is
   // opened or written.
   if (argc >= 2 &&

@@ -1,13 +1,15 @@
 #pragma once
-// Reading and writing the files of a PAF 2 database directory, and writing any output file so
-// that a failure never leaves a half-written one: everything is written beside the target
-// first and renamed into place.
+// Reading and writing the files of a PAF 2 database directory, and writing an output file, by
+// the rules of platform/files: a failure never leaves a half-written file or a database of
+// old and new files; a device or FIFO is written directly.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "paf/database_builder.h"
 #include "paf/records.h"
+#include "platform/files.h"
 
 namespace paf_convert {
 
@@ -17,12 +19,14 @@ paf::Database read_database(const std::filesystem::path& dir);
 
 // Writes the three files of `database` as `dir`. A `dir` that exists and is not empty is
 // refused unless `force`; then its three database files are replaced and the rest of it is
-// left alone, each file replaced whole. Throws ConversionError; a failure before the files are
-// renamed into place leaves `dir` as it was.
+// left alone; the three are replaced together or not at all (platform::replace_files_together).
+// Throws ConversionError; a failure leaves `dir` as it was.
 void write_database(const paf::DatabaseBuilder& database, const std::filesystem::path& dir,
                     bool force);
 
-// Writes `bytes` as `path` by way of a temporary file beside it.
-void write_file_atomically(const std::filesystem::path& path, const std::string& bytes);
+// Writes what `produce` gives as `path`. An existing regular file is refused unless `force`
+// ("PATH exists; give --force to replace it"); a device or FIFO is written directly.
+void write_output_file(const std::filesystem::path& path, bool force,
+                       const std::function<void(platform::FileSink&)>& produce);
 
 }  // namespace paf_convert

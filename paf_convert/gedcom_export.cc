@@ -30,7 +30,7 @@ std::string escaped(std::string_view value) {
 
 class Exporter {
  public:
-  explicit Exporter(const paf::Database& db) : db_(db) {
+  Exporter(const paf::Database& db, const GedcomSink& sink) : db_(db), sink_(sink) {
     const auto individuals = db.individual_file().record_count();
     const auto marriages = db.marriage_file().record_count();
     // Record 1 (number 0) is PAF's own; all-zero records hold no one.
@@ -62,14 +62,22 @@ class Exporter {
     for (std::uint16_t rin : individuals_) write_individual(rin);
     for (std::uint16_t mrin : marriages_) write_family(mrin);
     line(0, "TRLR");
+    send();
     result_.individuals = static_cast<int>(individuals_.size());
     result_.families = static_cast<int>(marriages_.size());
     return std::move(result_);
   }
 
  private:
+  // The text goes out in blocks, so that a large database is never held as one string.
+  void send() {
+    if (!out_.empty()) sink_(out_);
+    out_.clear();
+  }
+
   void line(int level, std::string_view tag, std::string_view value = {}) {
-    std::string& out = result_.gedcom;
+    if (out_.size() >= 64 * 1024) send();
+    std::string& out = out_;
     out += std::to_string(level);
     out += ' ';
     out += tag;
@@ -235,6 +243,15 @@ class Exporter {
         damaged(what + ": child chain comes back to RIN " + std::to_string(rin) + "; cut there");
         break;
       }
+      // A child belongs to the family its parents' MRIN names. A chain that runs on into
+      // another family's children (damaged links) would list them under every marriage
+      // that reaches them.
+      if (const std::uint16_t parents = db_.individual(rin).parents_marriage();
+          parents != mrin && marriages_.count(parents)) {
+        damaged(what + ": child chain reaches RIN " + std::to_string(rin) +
+                ", whose parents' MRIN is " + std::to_string(parents) + "; cut there");
+        break;
+      }
       children.push_back(rin);
     }
     for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -242,6 +259,8 @@ class Exporter {
   }
 
   const paf::Database& db_;
+  const GedcomSink& sink_;
+  std::string out_;
   std::set<std::uint16_t> individuals_;
   std::set<std::uint16_t> marriages_;
   std::map<std::uint16_t, std::vector<std::uint16_t>> spouse_in_;  // RIN -> MRINs naming it
@@ -251,8 +270,17 @@ class Exporter {
 
 }  // namespace
 
+ExportResult export_gedcom(const paf::Database& db, std::string_view header_date,
+                           const GedcomSink& sink) {
+  return Exporter(db, sink).run(header_date);
+}
+
 ExportResult export_gedcom(const paf::Database& db, std::string_view header_date) {
-  return Exporter(db).run(header_date);
+  std::string gedcom;
+  ExportResult result =
+      export_gedcom(db, header_date, [&gedcom](std::string_view text) { gedcom.append(text); });
+  result.gedcom = std::move(gedcom);
+  return result;
 }
 
 std::string today_as_gedcom_date() {

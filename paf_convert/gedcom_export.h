@@ -3,6 +3,7 @@
 // four events and family links, families with husband, wife, marriage and children. Damaged
 // links (numbers past the end of a file, empty records, loops) are reported and cut.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,13 +13,20 @@
 namespace paf_convert {
 
 struct ExportResult {
-  std::string gedcom;
+  std::string gedcom;  // the text, when no sink took it
   int individuals = 0;
   int families = 0;
   ConversionReport report;
 };
 
-// `header_date` is the GEDCOM date written in the header ("5 JAN 2025").
+// Receives the GEDCOM text block by block.
+using GedcomSink = std::function<void(std::string_view)>;
+
+// `header_date` is the GEDCOM date written in the header ("5 JAN 2025"). The text goes to
+// `sink` as it is made, so a large database never stands as one string.
+ExportResult export_gedcom(const paf::Database& db, std::string_view header_date,
+                           const GedcomSink& sink);
+// The same, with the text in the result's `gedcom`.
 ExportResult export_gedcom(const paf::Database& db, std::string_view header_date);
 
 // Today's date as a GEDCOM date.

@@ -1,11 +1,7 @@
 #include "paf_convert/paf_gedcom_command.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "basic/program_info.h"
 #include "paf_convert/conversion_report.h"
@@ -14,13 +10,14 @@
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/name_index.h"
+#include "platform/files.h"
 
 namespace paf_convert {
 namespace {
 
 constexpr const char* kUsage =
     "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
-    "       paf-gedcom export DIR FILE.ged\n"
+    "       paf-gedcom export DIR FILE.ged [--force]\n"
     "       paf-gedcom index DIR [--sort name|rin]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
@@ -36,6 +33,7 @@ std::string help_text() {
          "    --force             replace the database files of a DIR that is not empty\n"
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
+         "    --force             replace an existing FILE.ged\n"
          "  index DIR             list every RIN and MRIN with its names and date: the\n"
          "                        numbers to type at zeb's menu\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
@@ -59,17 +57,11 @@ std::string read_input_file(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     throw ConversionError("cannot read " + path + ": it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ConversionError("cannot read " + path + ": " + std::strerror(errno));
-  // Read in pieces into one string: no second copy of a large file.
-  std::string bytes;
-  if (const auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(size);
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  try {
+    return platform::read_whole_file(path, platform::kNoSizeLimit);
+  } catch (const platform::FileError& error) {
+    throw ConversionError("cannot read " + path + ": " + error.reason());
   }
-  if (in.bad()) throw ConversionError("cannot read " + path);
-  return bytes;
 }
 
 int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -104,20 +96,34 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int export_command(const std::vector<std::string>& args, std::ostream& out) {
+  std::vector<std::string> positional;
+  bool force = false;
   for (const std::string& a : args) {
-    if (is_option(a)) throw UsageError("unknown option " + a);
+    if (a == "--force") {
+      force = true;
+    } else if (is_option(a)) {
+      throw UsageError("unknown option " + a);
+    } else {
+      positional.push_back(a);
+    }
   }
-  if (args.size() != 2) throw UsageError("export needs a database directory and a GEDCOM file");
-  const paf::Database db = read_database(args[0]);
-  const ExportResult result = export_gedcom(db, today_as_gedcom_date());
-  if (args[1] == "-") {
-    out << result.gedcom;
+  if (positional.size() != 2)
+    throw UsageError("export needs a database directory and a GEDCOM file");
+  const std::string& dir = positional[0];
+  const std::string& file = positional[1];
+  const paf::Database db = read_database(dir);
+  const std::string date = today_as_gedcom_date();
+  if (file == "-") {
+    export_gedcom(db, date, [&out](std::string_view text) { out << text; });
     out.flush();
     if (!out) throw ConversionError("cannot write the standard output");
     return 0;
   }
-  write_file_atomically(args[1], result.gedcom);
-  out << "Exported " << args[0] << " into " << args[1] << '\n';
+  ExportResult result;
+  write_output_file(file, force, [&](platform::FileSink& sink) {
+    result = export_gedcom(db, date, [&sink](std::string_view text) { sink.write(text); });
+  });
+  out << "Exported " << dir << " into " << file << '\n';
   out << "  individuals: " << result.individuals << '\n';
   out << "  families:    " << result.families << '\n';
   print_report(out, result.report);

@@ -4,38 +4,12 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform {
 namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
-}
-
-// The spelling `name` has in `dir`: the exact name when it exists, else the first (in byte
-// order) entry that matches it ignoring letter case; nothing when there is none.
-std::optional<std::string> existing_spelling(const std::filesystem::path& dir,
-                                             std::string_view name) {
-  std::error_code error;
-  if (name == "." || name == "..") return std::string(name);
-  if (std::filesystem::exists(std::filesystem::symlink_status(dir / name, error))) {
-    return std::string(name);
-  }
-  std::optional<std::string> found;
-  std::filesystem::directory_iterator it(dir, error);
-  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    if (same_ignoring_case(entry, name) && (!found || entry < *found)) found = entry;
-  }
-  return found;
-}
 
 }  // namespace
 
@@ -56,7 +30,7 @@ std::filesystem::path resolve_dos_path(std::string_view dos_path,
     start = end + 1;
     if (component.empty()) continue;
     if (looking) {
-      if (auto spelling = existing_spelling(result, component)) {
+      if (auto spelling = find_dos_spelling(result, component)) {
         result /= *spelling;
         continue;
       }
@@ -76,8 +50,7 @@ std::optional<std::filesystem::path> existing_directory(std::string_view dos_dir
 }
 
 std::filesystem::path find_in_directory(const std::filesystem::path& dir, std::string_view name) {
-  if (auto spelling = existing_spelling(dir, name)) return dir / *spelling;
-  return dir / std::string(name);
+  return find_dos_name(dir, name);
 }
 
 }  // namespace platform

@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/error_stop.h"
-#include "platform/terminal_program.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 namespace {
@@ -22,6 +25,12 @@ constexpr std::size_t kBufferSize = 1024 * 1024;
 // The device's name with where it goes, for messages: "LPT1 (LPT1.PRN)".
 std::string describe(const PrinterDevice& device) {
   return device.name + " (" + device.target + ")";
+}
+
+// "exit status 1" or "signal 9" for a command's wait status.
+std::string status_text(int status) {
+  return WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                           : "signal " + std::to_string(WTERMSIG(status));
 }
 
 // A printer file or device, or the standard input of a printer command.
@@ -37,7 +46,7 @@ class DevicePrinter : public PrinterChannel {
     } catch (...) {
       // A destructor reports nothing; close() is where faults are reported.
     }
-    release();
+    release(false);
   }
 
   void write(std::string_view bytes) override {
@@ -46,7 +55,14 @@ class DevicePrinter : public PrinterChannel {
     if (buffer_.size() >= kBufferSize) send_buffer();
   }
 
-  void flush() override { send_buffer(); }
+  void flush() override {
+    check_command();
+    send_buffer();
+  }
+
+  std::string command() const override {
+    return command_ > 0 ? device_.target.substr(1) : std::string();
+  }
 
   void close() override {
     send_buffer();
@@ -60,11 +76,9 @@ class DevicePrinter : public PrinterChannel {
         throw ErrorStop("Cannot write to printer " + describe(device_) + ": " + std::strerror(err));
       }
     }
-    int status = release();
+    int status = release(true);
     if (command_status_failed(status)) {
-      std::string reason = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                             : "signal " + std::to_string(WTERMSIG(status));
-      throw ErrorStop("Printer " + describe(device_) + " failed: " + reason);
+      throw ErrorStop("Printer " + describe(device_) + " failed: " + status_text(status));
     }
   }
 
@@ -87,7 +101,9 @@ class DevicePrinter : public PrinterChannel {
           int err = errno;
           buffer_.clear();
           done = 0;
-          release();
+          // A command that stopped reading because it failed is reported as that failure.
+          if (err == EPIPE) check_command();
+          release(false);
           throw ErrorStop("Cannot write to printer " + describe(device_) + ": " +
                           std::strerror(err));
         }
@@ -100,18 +116,62 @@ class DevicePrinter : public PrinterChannel {
     buffer_.erase(0, done);
   }
 
-  // Closes the descriptor and waits for the command; its wait status, or -1 without one.
-  int release() {
+  // A command that has already ended with a failure is reported now, when it happens, not
+  // when the user quits.
+  void check_command() {
+    if (command_ <= 0) return;
+    int status = 0;
+    if (waitpid(command_, &status, WNOHANG) != command_) return;
+    command_ = -1;
+    // One that ended well but early: what is still sent gives "Broken pipe".
+    if (status == 0) return;
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    buffer_.clear();
+    if (status != 0) {
+      throw ErrorStop("Printer " + describe(device_) + " failed: " + status_text(status));
+    }
+  }
+
+  // Ends the command at once: its whole process group (the shell and what it started).
+  void kill_command() {
+    killpg(command_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 50; ++i) {  // up to half a second to end on its own terms
+      if (waitpid(command_, &status, WNOHANG) == command_) {
+        command_ = -1;
+        return;
+      }
+      const timespec pause{0, 10 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+    killpg(command_, SIGKILL);
+    while (waitpid(command_, &status, 0) < 0 && errno == EINTR) {
+    }
+    command_ = -1;
+  }
+
+  // Closes the descriptor and waits for the command; its wait status, or -1 without one. The
+  // pipe is closed, so the command sees the end of its input and finishes. A signal while
+  // waiting ends the command's process group and, when `may_throw`, throws Interrupted.
+  int release(bool may_throw) {
     if (fd_ >= 0) {
       ::close(fd_);
       fd_ = -1;
     }
     int status = -1;
     if (command_ > 0) {
-      // The pipe is closed, so the command sees the end of its input and finishes. A signal
-      // (a second Ctrl-C) gives up waiting for one that hangs.
-      while (waitpid(command_, &status, 0) < 0) {
-        if (errno != EINTR || interrupt_requested()) {
+      for (;;) {
+        if (interrupt_requested()) {
+          const int signal_number = interrupt_signal();
+          kill_command();
+          if (may_throw) throw Interrupted(signal_number);
+          return -1;
+        }
+        if (waitpid(command_, &status, 0) == command_) break;
+        if (errno != EINTR) {
           status = -1;
           break;
         }
@@ -127,23 +187,82 @@ class DevicePrinter : public PrinterChannel {
   std::string buffer_;
 };
 
+// Words the shell runs itself; a command that begins with one is not looked up on PATH.
+bool shell_word(std::string_view word) {
+  static constexpr std::array<std::string_view, 32> kWords = {
+      "!",      "{",     "(",       ":",        ".",      "[",     "alias", "break",
+      "case",   "cd",    "command", "continue", "echo",   "eval",  "exec",  "exit",
+      "export", "false", "for",     "if",       "printf", "read",  "set",   "shift",
+      "test",   "times", "trap",    "true",     "ulimit", "umask", "until", "while"};
+  for (std::string_view w : kWords) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
+// Whether `path` is a file this process may run.
+bool runnable(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> missing_command(std::string_view command) {
+  const std::size_t start = command.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t end = command.find_first_of(" \t", start);
+  const std::string word(command.substr(start, end == std::string_view::npos ? end : end - start));
+  // Shell syntax (quotes, variables, redirections, an assignment) is left to the shell.
+  if (word.find_first_of("\"'\\$`=<>|&;()*?[~") != std::string::npos || shell_word(word)) {
+    return std::nullopt;
+  }
+  if (word.find('/') != std::string::npos) {
+    return runnable(word) ? std::nullopt : std::optional<std::string>(word);
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (;;) {
+    const std::size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    if (runnable(dir + "/" + word)) return std::nullopt;
+    if (colon == std::string_view::npos) break;
+    dirs.remove_prefix(colon + 1);
+  }
+  return word;
+}
+
+namespace {
+
 std::unique_ptr<PrinterChannel> start_command(const PrinterDevice& device,
                                               const std::string& command) {
   if (command.find_first_not_of(" \t") == std::string::npos) {
     throw ErrorStop("Printer " + device.name + " has an empty command");
   }
+  // A command that is not there is found out now, before the menu, not when the user quits.
+  if (const std::optional<std::string> missing = missing_command(command)) {
+    throw ErrorStop("Cannot start printer " + describe(device) + ": " + *missing +
+                    ": command not found");
+  }
   // A command that ends before it has read everything must give a write error (EPIPE), not
   // end the program.
-  signal(SIGPIPE, SIG_IGN);
+  ignore_broken_pipes();
   int pipe_fds[2];
+  int exec_fds[2];  // the child's exec failure, as its errno; closed by a successful exec
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     throw ErrorStop("Cannot start printer " + describe(device) + ": " + std::strerror(errno));
+  }
+  if (pipe2(exec_fds, O_CLOEXEC) != 0) {
+    const int err = errno;
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    throw ErrorStop("Cannot start printer " + describe(device) + ": " + std::strerror(err));
   }
   pid_t pid = fork();
   if (pid < 0) {
     int err = errno;
-    ::close(pipe_fds[0]);
-    ::close(pipe_fds[1]);
+    for (int fd : {pipe_fds[0], pipe_fds[1], exec_fds[0], exec_fds[1]}) ::close(fd);
     throw ErrorStop("Cannot start printer " + describe(device) + ": " + std::strerror(err));
   }
   if (pid == 0) {
@@ -162,9 +281,25 @@ std::unique_ptr<PrinterChannel> start_command(const PrinterDevice& device,
     signal(SIGTERM, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    const int err = errno;
+    (void)!::write(exec_fds[1], &err, sizeof err);
     _exit(127);
   }
+  // Set here too, so the group exists before anything is sent to it.
+  setpgid(pid, pid);
   ::close(pipe_fds[0]);
+  ::close(exec_fds[1]);
+  int exec_error = 0;
+  ssize_t n;
+  while ((n = ::read(exec_fds[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+  }
+  ::close(exec_fds[0]);
+  if (n == static_cast<ssize_t>(sizeof exec_error)) {
+    ::close(pipe_fds[1]);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    throw ErrorStop("Cannot start printer " + describe(device) + ": " + std::strerror(exec_error));
+  }
   return std::make_unique<DevicePrinter>(device, pipe_fds[1], pid);
 }
 
@@ -186,11 +321,33 @@ std::unique_ptr<PrinterChannel> open_printer(const PrinterDevice& device) {
   if (!device.target.empty() && device.target[0] == '|') {
     return start_command(device, device.target.substr(1));
   }
-  int fd = ::open(device.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd;
+  // A FIFO waits here for its reader; a signal ends the wait as it ends the program.
+  while ((fd = ::open(device.target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)) <
+             0 &&
+         errno == EINTR) {
+    check_interrupt();
+  }
   if (fd < 0) {
     throw ErrorStop("Cannot open printer " + describe(device) + ": " + std::strerror(errno));
   }
   return std::make_unique<DevicePrinter>(device, fd, -1);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool printer_waits_for_reader(const PrinterDevice& device) {
+  if (device.target.empty() || device.target[0] == '|') return false;
+  struct stat st {};
+  if (::stat(device.target.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+  const int fd = ::open(device.target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == ENXIO;
 }
 
 }  // namespace platform

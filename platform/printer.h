@@ -5,6 +5,7 @@
 // buffered and goes out in large writes; flush() sends what is buffered.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class PrinterChannel {
   // it once before a normal end; a channel destroyed without it still flushes and closes,
   // but reports nothing.
   virtual void close() { flush(); }
+  // The command the bytes go to ("lp -d cards"), empty for a file or device: the program
+  // says on the screen that it waits for it before it closes the channel.
+  virtual std::string command() const { return {}; }
 };
 
 // Describes the device for a printer port character: its name for messages ("LPT1") and
@@ -32,7 +36,19 @@ struct PrinterDevice {
 PrinterDevice printer_device_for_port(std::string_view port);
 
 // Opens the device for appending (or starts its command). Throws ErrorStop naming the device
-// and the reason when it cannot be opened.
+// and the reason when it cannot be opened, or when the command's first word is no program on
+// PATH ("Cannot start printer LPT1 (|lp -d cards): lp: command not found"). A FIFO without a
+// reader blocks until one comes; a signal then throws Interrupted.
+// A command that has ended with a failure is reported by the next flush(), naming it; a
+// signal while close() waits for the command ends its process group and throws Interrupted.
 std::unique_ptr<PrinterChannel> open_printer(const PrinterDevice& device);
+
+// True when the device is a FIFO that no program reads yet, so that opening it would wait.
+bool printer_waits_for_reader(const PrinterDevice& device);
+
+// The first word of a printer command when it names no program this process can run (not a
+// path to one, not on PATH); nothing when it does, or when the shell must judge it (a
+// builtin, quotes, variables, redirections).
+std::optional<std::string> missing_command(std::string_view command);
 
 }  // namespace platform

@@ -25,6 +25,7 @@ class PrinterAfterScreen : public PrinterChannel {
   void write(std::string_view bytes) override;
   void flush() override;
   void close() override;
+  std::string command() const override { return device_->command(); }
 
  private:
   // Shows the screen, then hands the gathered bytes to the device.

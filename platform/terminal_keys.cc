@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/terminal_program.h"
+#include "platform/interrupt.h"
 #include "platform/terminal_size.h"
 
 namespace platform {

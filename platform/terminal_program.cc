@@ -1,61 +1,19 @@
 #include "platform/terminal_program.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <exception>
 #include <optional>
 #include <string>
 
 #include "platform/error_stop.h"
+#include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_size.h"
 
 namespace platform {
 namespace {
-
-volatile std::sig_atomic_t g_signal = 0;
-
-void on_signal(int signal_number) {
-  if (g_signal == 0) g_signal = signal_number;
-}
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// The handlers only note the signal. Without SA_RESTART a blocking read or write returns
-// with EINTR, and the code around it calls check_interrupt().
-class SignalHandlers {
- public:
-  SignalHandlers() {
-    g_signal = 0;
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-      sigaction(kStopSignals[i], &action, &previous_[i]);
-    }
-    // A printer command that exits early must give a write error, not kill the program.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &previous_pipe_);
-  }
-  ~SignalHandlers() {
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-      sigaction(kStopSignals[i], &previous_[i], nullptr);
-    }
-    sigaction(SIGPIPE, &previous_pipe_, nullptr);
-  }
-  SignalHandlers(const SignalHandlers&) = delete;
-  SignalHandlers& operator=(const SignalHandlers&) = delete;
-
- private:
-  struct sigaction previous_[std::size(kStopSignals)]{};
-  struct sigaction previous_pipe_ {};
-};
 
 constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
 constexpr std::string_view kEndOfInputMessage = "End of keyboard input: the program stops.";
@@ -65,21 +23,11 @@ void print_on_own_line(dos::Screen& screen, std::string_view text) {
   screen.print_line(text);
 }
 
-int status_for_signal(int signal_number) {
-  return signal_number == SIGINT ? 130 : 128 + signal_number;
-}
-
 }  // namespace
-
-bool interrupt_requested() { return g_signal != 0; }
-
-void check_interrupt() {
-  if (g_signal != 0) throw Interrupted(g_signal);
-}
 
 int run_terminal_program(std::string_view program_name,
                          const std::function<int(dos::Console&)>& body) {
-  SignalHandlers handlers;
+  InterruptHandlers handlers;
   ResizeWatch resizes;
   TerminalKeys keys(STDIN_FILENO);
   Terminal terminal(STDOUT_FILENO, std::string(program_name));
@@ -107,7 +55,7 @@ int run_terminal_program(std::string_view program_name,
   // From here on the program is on its way out. A signal that stopped it has done its job;
   // the flag is cleared so the last printer flush can run, and a further signal stops that.
   // After a signal nothing waits for a larger terminal.
-  g_signal = 0;
+  clear_interrupt();
   if (stop_signal != 0) terminal.stop_waiting_for_size();
   if (stop_message) {
     status = 1;

@@ -16,23 +16,12 @@
 #include <string_view>
 
 #include "dos/console.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 
 // `program_name` names the program in the notice shown on a terminal smaller than 80x25.
 int run_terminal_program(std::string_view program_name,
                          const std::function<int(dos::Console&)>& body);
-
-// True once SIGINT, SIGTERM or SIGHUP arrived. Long loops that never wait for a key (printing
-// a range without pauses) call check_interrupt() so that Ctrl-C stops them at once.
-bool interrupt_requested();
-// Throws Interrupted when a signal has arrived.
-void check_interrupt();
-
-struct Interrupted : std::runtime_error {
-  explicit Interrupted(int signal_number)
-      : std::runtime_error("interrupted"), signal(signal_number) {}
-  int signal;
-};
 
 }  // namespace platform

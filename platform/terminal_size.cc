@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "platform/terminal_program.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 namespace {

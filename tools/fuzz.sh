@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build-fuzz/) and runs each for FUZZ_SECONDS
-# (default 60), starting from its seed corpus in tests/fuzz/corpus/<name>/. Prints each
-# target's executions per second and total executions. Every target runs; the script fails
+# Builds the libFuzzer targets with clang (build-fuzz/) and runs them all at once, each for
+# FUZZ_SECONDS (default 60), starting from its seed corpus in tests/fuzz/corpus/<name>/.
+# Prints each target's executions, executions per second and coverage (edges and features). Every target runs; the script fails
 # when any of them had a finding, whose input is left in build-fuzz/findings/ (copy it into
 # the target's corpus once fixed, so that the normal test run keeps it as a regression case).
 # FUZZ_TARGETS="cards options" runs only those targets.
@@ -42,24 +42,41 @@ if ! cmake --build "$out" -j "$jobs" --target $targets >> "$build_log" 2>&1; the
 fi
 
 mkdir -p "$out/findings"
-status=0
+# Every target runs at the same time, each on one core, for the same FUZZ_SECONDS.
 for t in $targets; do
   name=${t%_fuzzer}
   corpus=$out/corpus/$name
   mkdir -p "$corpus"
   seeds=$top/tests/fuzz/corpus/$name
   bin=$(find "$out" -type f -name "$t" -perm -u+x | head -n 1)
+  (
+    if "$bin" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$out/findings/$name-" "$corpus" "$seeds" > "$out/$name.log" 2>&1; then
+      echo ok > "$out/$name.result"
+    else
+      echo FINDING > "$out/$name.result"
+    fi
+  ) &
+done
+wait
+
+status=0
+printf '%-16s %-8s %12s %10s %8s %8s\n' target result executions exec/s coverage features
+for t in $targets; do
+  name=${t%_fuzzer}
   log=$out/$name.log
-  if "$bin" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$out/findings/$name-" "$corpus" "$seeds" > "$log" 2>&1; then
-    result=ok
-  else
-    result=FINDING
-    status=1
-  fi
+  result=$(cat "$out/$name.result")
+  [ "$result" = ok ] || status=1
   execs=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
   rate=$(awk '/stat::average_exec_per_sec/ {print $2}' "$log")
-  printf '%-16s %-8s %12s executions %10s exec/s  (%s s)\n' "$name" "$result" "${execs:-?}" "${rate:-?}" "$seconds"
-  if [ "$result" != ok ]; then tail -n 30 "$log"; fi
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | awk '{print $2}')
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | awk '{print $2}')
+  printf '%-16s %-8s %12s %10s %8s %8s\n' "$name" "$result" "${execs:-?}" "${rate:-?}" \
+    "${cov:-?}" "${ft:-?}"
+done
+echo "($seconds s each, all at once; logs and findings in $out)"
+for t in $targets; do
+  name=${t%_fuzzer}
+  if [ "$(cat "$out/$name.result")" != ok ]; then echo "--- $name"; tail -n 30 "$out/$name.log"; fi
 done
 exit $status

@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "card_printer/option_file.h"
 #include "platform/error_stop.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/failing_writes.h"
 
 namespace {
 
@@ -68,9 +70,33 @@ TEST_F(ZebOptionFile, MissingEmptyOrOneLineFileGivesNothing) {
   }
 }
 
-TEST_F(ZebOptionFile, DirectoryInPlaceOfTheFileGivesNothing) {
-  std::filesystem::create_directory(path());
-  EXPECT_FALSE(card_printer::read_option_file(path()));
+// A file that is there but cannot be read is said so before the dialogue, not treated as
+// missing (the user would answer every question and then be told it cannot be written).
+TEST_F(ZebOptionFile, AFileThatCannotBeReadStopsNamingTheFileAndTheReason) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"directory", [](auto& p) { std::filesystem::create_directory(p); }, "Is a directory"},
+      {"larger than 64 KiB",
+       [](auto& p) { zeb_test::write_file(p, std::string(64 * 1024 + 1, '\r')); },
+       "larger than 65536 bytes"},
+      {"symlink to a device that never ends",
+       [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "larger than 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path());
+    c.make(path());
+    try {
+      card_printer::read_option_file(path());
+      ADD_FAILURE() << "no stop";
+    } catch (const platform::ErrorStop& stop) {
+      EXPECT_EQ(std::string(stop.what()), "Cannot read " + path().string() + ": " + c.reason);
+    }
+  }
 }
 
 TEST_F(ZebOptionFile, WrittenBytesAreTheTwoLinesWithCrLf) {
@@ -92,17 +118,15 @@ TEST_F(ZebOptionFile, ReplacesAnOlderFile) {
 
 TEST_F(ZebOptionFile, FailedWriteStopsNamingTheFileAndKeepsTheOldOne) {
   zeb_test::write_file(path(), "old\r\nfile\r\n");
-  // A directory where the temporary file would go makes the write fail, even for root.
-  std::filesystem::create_directory(dir.path() / "ZEB.CFG.tmp");
   try {
+    const test_support::FailingWrites full_disk;
     card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
     FAIL() << "no stop";
   } catch (const platform::ErrorStop& stop) {
-    std::string message = stop.what();
-    EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
-    EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    EXPECT_EQ(std::string(stop.what()), "Cannot write " + path().string() + ": File too large");
   }
   EXPECT_EQ(zeb_test::read_file(path()), "old\r\nfile\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(ZebOptionFile, AWriteProtectedFileIsNotReplaced) {
@@ -128,6 +152,17 @@ TEST_F(ZebOptionFile, AReplacedFileKeepsItsPermissions) {
   card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
   EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\n,,'''-, \r\n");
   EXPECT_EQ(fs::status(path()).permissions(), kept);
+}
+
+// A symlink planted where a temporary file of a fixed name would go is never written through.
+TEST_F(ZebOptionFile, ASymlinkBesideTheFileIsNotFollowed) {
+  const std::filesystem::path victim = dir.path() / "victim";
+  zeb_test::write_file(victim, "precious");
+  std::filesystem::create_symlink(victim, dir.path() / "ZEB.CFG.tmp");
+  card_printer::write_option_file(path(), "<X> WN", ",,'''-, ");
+  EXPECT_EQ(zeb_test::read_file(victim), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(path()));
+  EXPECT_EQ(zeb_test::read_file(path()), "<X> WN\r\n,,'''-, \r\n");
 }
 
 TEST_F(ZebOptionFile, MissingDirectoryStops) {

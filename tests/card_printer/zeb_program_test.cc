@@ -9,6 +9,7 @@
 #include "paf/database_builder.h"
 #include "platform/error_stop.h"
 #include "tests/card_printer/zeb_test_rig.h"
+#include "tests/support/failing_writes.h"
 #include "tests/support/recording_printer.h"
 #include "tools/demo_family.h"
 
@@ -291,12 +292,24 @@ TEST_F(ZebProgram, FaultsStopNamingTheFault) {
 TEST_F(ZebProgram, OptionFileThatCannotBeWrittenStopsAndTheOldOneStays) {
   rig.make_data_dir();
   rig.file("ZEB.CFG", "<data> WN\r\n,,'''-, \r\n");
-  fs::create_directory(rig.dir.path() / "ZEB.CFG.tmp");
   rig.keys.type(kDialogueKeys);
-  std::string message = stop_message("NEW");
+  std::string message;
+  {
+    const test_support::FailingWrites full_disk;
+    message = stop_message("NEW");
+  }
   EXPECT_NE(message.find("ZEB.CFG"), std::string::npos) << message;
   EXPECT_EQ(rig.file("ZEB.CFG"), "<data> WN\r\n,,'''-, \r\n");
   EXPECT_TRUE(rig.opened_devices.empty());
+}
+
+TEST_F(ZebProgram, AnOptionFileThatCannotBeReadStopsBeforeTheDialogue) {
+  rig.make_data_dir();
+  fs::create_directory(rig.dir.path() / "ZEB.CFG");
+  rig.keys.type(kDialogueKeys);
+  const std::string message = stop_message("");
+  EXPECT_EQ(message, "Cannot read " + (rig.dir.path() / "ZEB.CFG").string() + ": Is a directory");
+  EXPECT_EQ(rig.keys.remaining(), kDialogueKeys.size()) << "no question was asked";
 }
 
 TEST_F(ZebProgram, OptionFileKeepsItsExistingNameSpelling) {

@@ -45,6 +45,7 @@ const std::vector<ProgramMessages>& programs() {
        {"Redo from start", "File not found - ", "        0 file(s) copied",
         "        1 file(s) copied", "Hit any key to return to system",
         "End of keyboard input: the program stops.", "Unknown fault while ending the program",
+        "Waiting for the printer command to finish: ", "Waiting for a program to read printer ",
         " needs a terminal of ", "Illegal function call", "Overflow"},
        "Path not found: <...>"},
       {"zeb_preview",

@@ -4,6 +4,7 @@
 // input, however short, makes a complete set of values.
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -56,18 +57,27 @@ inline void check(bool condition, const char* what) {
 }
 
 // One scratch directory per process for targets that write files, removed when the process
-// ends.
+// ends. It lies on a memory file system when there is one (/dev/shm), where syncing a file
+// costs nothing. Its path is never destroyed: the exit handler that removes the directory
+// runs after the destructors of function-level statics, and would find an empty path.
 inline const std::filesystem::path& scratch_dir() {
-  static const std::filesystem::path dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zeb-fuzz-XXXXXX").string();
+  static const std::filesystem::path* const dir = [] {
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error) &&
+                                               ::access("/dev/shm", W_OK) == 0 &&
+                                               std::getenv("TMPDIR") == nullptr
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "zeb-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) finding("cannot create a scratch directory");
+    auto* path = new std::filesystem::path(pattern);
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(scratch_dir(), ignored);
     });
-    return std::filesystem::path(pattern);
+    return path;
   }();
-  return dir;
+  return *dir;
 }
 
 }  // namespace fuzz

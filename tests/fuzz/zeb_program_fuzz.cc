@@ -1,26 +1,31 @@
-// The whole card printer from start-up to quitting, on arbitrary data: a command line that
-// names the data directory, a ZEB.CFG, the three data files and the keys the user presses at
-// the menu, its record questions and the card prompts. The program may end normally, run out
-// of keys or stop for a printer port without a device; anything else is a finding. A run that
-// prints more than a few megabytes (a range of thousands of cards without pauses) is cut
-// short: single cards that never end are the cards target's business.
+// The whole card printer from start-up to quitting, on arbitrary data: a command line, a
+// ZEB.CFG, the three data files and the keys the user presses in the configuration dialogue,
+// at the menu, its record questions and the card prompts. The printer is the real printer
+// channel on /dev/null. The program may end normally, run out of keys or stop for a printer
+// port without a device or a data path that is not there; anything else is a finding. A run
+// that prints more than a few megabytes (a range of thousands of cards without pauses) is cut
+// short: single cards that never end are the cards target's business. The data files come
+// from memory; ZEB.CFG is a file of the scratch directory (on /dev/shm where there is one).
 //
-// Input layout (every field reads as 0 past the end): two-byte length and the keys (a NUL and
-// the byte after it make one extended key); one-byte length and the command line after
-// "<D>"; two-byte length and ZEB.CFG; two-byte lengths and the bytes of INDIV2.DAT and
-// NAME2.DAT; MARR2.DAT to the end.
+// Input layout (every field reads as 0 past the end): a flags byte (bit 0: the command line
+// is the text as given, so that NEW or an empty one runs the dialogue; else "<D>" and the
+// text); two-byte length and the keys (a NUL and the byte after it make one extended key);
+// one-byte length and the command line text; two-byte length and ZEB.CFG; two-byte lengths
+// and the bytes of INDIV2.DAT and NAME2.DAT; MARR2.DAT to the end.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "card_printer/zeb_program.h"
 #include "dos/console.h"
 #include "platform/error_stop.h"
 #include "platform/printer.h"
+#include "platform/record_file.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/scripted_keys.h"
 
@@ -36,38 +41,52 @@ void write_file(const fs::path& path, const std::string& bytes) {
 
 struct EnoughPrinted {};
 
+// The real printer channel, cut short after a few megabytes.
 class CappedPrinter : public platform::PrinterChannel {
  public:
+  explicit CappedPrinter(std::unique_ptr<platform::PrinterChannel> channel)
+      : channel_(std::move(channel)) {}
   void write(std::string_view bytes) override {
     bytes_ += bytes.size();
     if (bytes_ > kCap) throw EnoughPrinted{};
+    channel_->write(bytes);
   }
-  void flush() override {}
+  void flush() override { channel_->flush(); }
+  void close() override { channel_->close(); }
 
  private:
   static constexpr std::size_t kCap = 4 << 20;
   std::size_t bytes_ = 0;
+  std::unique_ptr<platform::PrinterChannel> channel_;
 };
+
+// Every printer port goes to /dev/null; the data directory D exists once for all inputs.
+const fs::path& prepared_dir() {
+  static const fs::path* const dir = [] {
+    for (int port = 1; port <= 9; ++port) {
+      setenv(("ZEB_LPT" + std::to_string(port)).c_str(), "/dev/null", 1);
+    }
+    fs::create_directory(fuzz::scratch_dir() / "D");
+    return &fuzz::scratch_dir();
+  }();
+  return *dir;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
+  const std::uint8_t flags = input.byte();
   const std::string typed = input.long_text();
-  const std::string command_tail = input.short_text();
+  const std::string command_text = input.short_text();
   const std::string option_file = input.long_text();
-  const std::string individuals = input.long_text();
-  const std::string names = input.long_text();
-  const std::string marriages = input.rest();
+  std::string individuals = input.long_text();
+  std::string names = input.long_text();
+  std::string marriages = input.rest();
 
-  // A fresh current directory: ZEB.CFG, and the data directory D.
-  const fs::path dir = fuzz::scratch_dir();
+  const fs::path& dir = prepared_dir();
   std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path(), ignored);
-  fs::create_directory(dir / "D");
-  write_file(dir / "D" / "indiv2.dat", individuals);
-  write_file(dir / "D" / "name2.dat", names);
-  write_file(dir / "D" / "marr2.dat", marriages);
+  fs::remove(dir / "ZEB.CFG", ignored);
   if (!option_file.empty()) write_file(dir / "ZEB.CFG", option_file);
 
   test_support::ScriptedKeys keys;
@@ -79,21 +98,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   dos::Console console(keys);
-  CappedPrinter printer;
+  std::unique_ptr<CappedPrinter> printer;
   card_printer::ZebEnvironment env;
   env.current_dir = dir;
-  env.open_printer = [&printer](const platform::PrinterDevice&) -> platform::PrinterChannel& {
-    return printer;
+  env.open_printer =
+      [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
+    printer = std::make_unique<CappedPrinter>(platform::open_printer(device));
+    return *printer;
+  };
+  env.open_data = [&](const fs::path&, const fs::path&, const fs::path&) {
+    return paf::Database(
+        platform::RecordFile::from_bytes(std::move(individuals), paf::kIndividualRecordLength),
+        platform::RecordFile::from_bytes(std::move(names), paf::kNameRecordLength),
+        platform::RecordFile::from_bytes(std::move(marriages), paf::kMarriageRecordLength));
   };
 
+  const std::string command_line = (flags & 1) ? command_text : "<D>" + command_text;
   try {
-    const int status = card_printer::run_zeb("<D>" + command_tail, console, env);
+    const int status = card_printer::run_zeb(command_line, console, env);
     check(status == 0, "the program ended with an error status of its own");
+    if (printer) printer->close();
   } catch (const dos::EndOfInput&) {
     check(keys.remaining() == 0, "end of input with keys left");
   } catch (const platform::ErrorStop& stop) {
     const std::string message = stop.what();
-    check(message.rfind("Printer port", 0) == 0, "unexpected error stop");
+    check(message.rfind("Printer port", 0) == 0 || message.rfind("Path not found", 0) == 0 ||
+              message.rfind("Missing > after the data path", 0) == 0 ||
+              message.rfind("Cannot read ", 0) == 0,
+          "unexpected error stop");
   } catch (const EnoughPrinted&) {
   }
   check(fs::is_directory(dir / "D"), "the data directory is gone");

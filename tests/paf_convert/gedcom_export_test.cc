@@ -110,3 +110,70 @@ TEST(GedcomExport, DamagedLinksAreReportedAndCut) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Many marriages whose child links all name one long sibling chain (a damaged file): each
+// child is written once, under the family its parents' MRIN names, and every other marriage
+// that reaches the chain is reported once.
+TEST(GedcomExport, AChildChainSharedByManyMarriagesWritesEachChildOnce) {
+  paf::DatabaseBuilder b;
+  constexpr int kMarriages = 20;
+  constexpr int kChildren = 30;
+  std::vector<std::uint16_t> children;
+  for (int i = 0; i < kChildren; ++i) {
+    const auto rin = static_cast<std::uint16_t>(100 + i);
+    b.person(rin, named("Child" + std::to_string(i), 'F'));
+    children.push_back(rin);
+  }
+  for (int m = 1; m <= kMarriages; ++m) {
+    const auto husband = static_cast<std::uint16_t>(2 * m - 1);
+    const auto wife = static_cast<std::uint16_t>(2 * m);
+    b.person(husband, named("Husband", 'M'));
+    b.person(wife, named("Wife", 'F'));
+    b.marriage(static_cast<std::uint16_t>(m), husband, wife, {},
+               m == 1 ? children : std::vector<std::uint16_t>{});
+  }
+  const unsigned char* first = &b.marriage_record(1).bytes[paf::marriage_offset::kFirstChild];
+  for (int m = 2; m <= kMarriages; ++m) {
+    set(&b.marriage_record(static_cast<std::uint16_t>(m)).bytes[paf::marriage_offset::kFirstChild],
+        paf::read_u16(first));
+  }
+  const auto result = paf_convert::export_gedcom(b.database(), "1 JAN 2000");
+  EXPECT_EQ(count(result.gedcom, "1 CHIL "), static_cast<std::size_t>(kChildren));
+  EXPECT_EQ(count(result.gedcom, "1 FAMC @F1@"), static_cast<std::size_t>(kChildren));
+  EXPECT_EQ(result.report.count_of("damaged links cut"), kMarriages - 1);
+  ASSERT_FALSE(result.report.messages.empty());
+  EXPECT_EQ(result.report.messages.front(),
+            "marriage 2: child chain reaches RIN 100, whose parents' MRIN is 1; cut there");
+}
+
+// The text goes out in blocks as it is made, never as one string of the whole database.
+TEST(GedcomExport, TheTextGoesOutInBlocks) {
+  paf::DatabaseBuilder b;
+  for (int rin = 1; rin <= 3000; ++rin) {
+    b.person(static_cast<std::uint16_t>(rin), named("Person" + std::to_string(rin), 'M'));
+  }
+  std::string whole;
+  std::size_t blocks = 0;
+  std::size_t largest = 0;
+  const auto streamed =
+      paf_convert::export_gedcom(b.database(), "1 JAN 2000", [&](std::string_view block) {
+        ++blocks;
+        largest = std::max(largest, block.size());
+        whole.append(block);
+      });
+  EXPECT_GT(blocks, 1u);
+  EXPECT_LE(largest, 64u * 1024 + 512);
+  EXPECT_EQ(whole, paf_convert::export_gedcom(b.database(), "1 JAN 2000").gedcom);
+  EXPECT_TRUE(streamed.gedcom.empty());
+  EXPECT_EQ(streamed.individuals, 3000);
+}
+
+}  // namespace

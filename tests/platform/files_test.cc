@@ -1,0 +1,263 @@
+// The file rules: reading with a size limit, replacing one file (new, existing, refused,
+// special files, failures), replacing a set together, DOS spellings, standard descriptors.
+
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <set>
+#include <string>
+
+#include "tests/support/failing_writes.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FileError;
+using platform::FileStep;
+
+class Files : public testing::Test {
+ protected:
+  fs::path path(const std::string& name) const { return dir_.path() / name; }
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+      found.insert(e.path().filename().string());
+    }
+    return found;
+  }
+  // The FileError that `action` throws.
+  template <typename Action>
+  FileError error_of(Action action) {
+    try {
+      action();
+    } catch (const FileError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "no FileError";
+    return FileError(FileStep::kRead, "", "", 0);
+  }
+
+  test_support::TempDir dir_;
+};
+
+platform::ReplaceOptions allowing_replace() {
+  platform::ReplaceOptions options;
+  options.replace_existing = true;
+  return options;
+}
+
+TEST_F(Files, ReadsAWholeFileWithinItsLimitAndRefusesMore) {
+  dir_.write("small", std::string("a\0b", 3));
+  EXPECT_EQ(platform::read_whole_file(path("small"), 3), std::string("a\0b", 3));
+  struct Case {
+    const char* name;
+    fs::path file;
+    FileStep step;
+    int error;
+    std::string reason;
+  };
+  fs::create_symlink("/dev/zero", path("zero"));
+  fs::create_directory(path("dir"));
+  const Case cases[] = {
+      {"past the limit", path("small"), FileStep::kRead, EFBIG, "larger than 2 bytes"},
+      {"a device that never ends", path("zero"), FileStep::kRead, EFBIG, "larger than 2 bytes"},
+      {"a directory", path("dir"), FileStep::kRead, EISDIR, "Is a directory"},
+      {"missing", path("none"), FileStep::kRead, ENOENT, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileError e = error_of([&] { platform::read_whole_file(c.file, 2); });
+    EXPECT_EQ(e.step(), c.step);
+    EXPECT_EQ(e.error(), c.error);
+    EXPECT_EQ(e.reason(), c.reason);
+    EXPECT_EQ(e.path(), c.file);
+  }
+}
+
+TEST_F(Files, ANewFileGetsTheUmaskModeAndLeavesNoTemporary) {
+  const mode_t old_mask = ::umask(027);
+  platform::replace_file(path("new"), "bytes", {});
+  ::umask(old_mask);
+  EXPECT_EQ(dir_.read("new"), "bytes");
+  EXPECT_EQ(fs::status(path("new")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(names(), std::set<std::string>{"new"});
+}
+
+TEST_F(Files, AnExistingFileIsReplacedOnlyWhenAllowedAndKeepsItsMode) {
+  dir_.write("old", "old bytes");
+  fs::permissions(path("old"), fs::perms::owner_read | fs::perms::owner_write);
+  const FileError refused = error_of([&] { platform::replace_file(path("old"), "new", {}); });
+  EXPECT_EQ(refused.step(), FileStep::kRefused);
+  EXPECT_EQ(dir_.read("old"), "old bytes");
+
+  platform::replace_file(path("old"), "new", allowing_replace());
+  EXPECT_EQ(dir_.read("old"), "new");
+  EXPECT_EQ(fs::status(path("old")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(names(), std::set<std::string>{"old"});
+}
+
+TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
+  dir_.write("old", "old");
+  {
+    const test_support::FailingWrites full_disk;
+    const FileError e = error_of(
+        [&] { platform::replace_file(path("old"), std::string(100, 'x'), allowing_replace()); });
+    EXPECT_EQ(e.step(), FileStep::kWrite);
+    EXPECT_EQ(e.error(), EFBIG);
+  }
+  // A producer that fails half way is no different.
+  EXPECT_THROW(platform::replace_file(
+                   path("old"),
+                   [](platform::FileSink& sink) {
+                     sink.write("half");
+                     throw std::runtime_error("produce failed");
+                   },
+                   allowing_replace()),
+               std::runtime_error);
+  EXPECT_EQ(dir_.read("old"), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"old"});
+}
+
+TEST_F(Files, ASymlinkTargetIsReplacedByAFileAndWhatItNamesIsLeftAlone) {
+  dir_.write("elsewhere", "keep");
+  fs::create_symlink(path("elsewhere"), path("link"));
+  platform::replace_file(path("link"), "new", allowing_replace());
+  EXPECT_FALSE(fs::is_symlink(path("link")));
+  EXPECT_EQ(dir_.read("link"), "new");
+  EXPECT_EQ(dir_.read("elsewhere"), "keep");
+}
+
+TEST_F(Files, AFifoIsWrittenInPlaceAndStaysAFifo) {
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  auto reader = std::async(std::launch::async, [&] { return dir_.read("fifo"); });
+  platform::replace_file(path("fifo"), "through the pipe", {});  // no permission to replace needed
+  EXPECT_EQ(reader.get(), "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(path("fifo")));
+  EXPECT_EQ(names(), std::set<std::string>{"fifo"});
+}
+
+TEST_F(Files, AFullDeviceIsAFailureNotASuccess) {
+  const FileError e = error_of([&] { platform::replace_file("/dev/full", "x", {}); });
+  EXPECT_EQ(e.step(), FileStep::kWrite);
+  EXPECT_EQ(e.reason(), "No space left on device");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(Files, ADeviceNodeIsWrittenAndNeverReplaced) {
+  if (::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "mknod needs root";
+  }
+  platform::replace_file(path("null"), "gone", allowing_replace());
+  EXPECT_TRUE(fs::is_character_file(path("null")));
+  EXPECT_EQ(names(), std::set<std::string>{"null"});
+}
+
+TEST_F(Files, ADirectoryTargetIsRefused) {
+  fs::create_directory(path("dir"));
+  const FileError e =
+      error_of([&] { platform::replace_file(path("dir"), "x", allowing_replace()); });
+  EXPECT_EQ(e.error(), EISDIR);
+}
+
+TEST_F(Files, ASetAppearsAsANewDirectoryWhole) {
+  platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}});
+  EXPECT_EQ(dir_.read("db/a"), "1");
+  EXPECT_EQ(dir_.read("db/b"), "2");
+  EXPECT_EQ(names(), std::set<std::string>{"db"});
+}
+
+TEST_F(Files, ASetReplacesItsFilesAndLeavesTheRestOfTheDirectory) {
+  dir_.write("db/A", "old a");  // another letter case: replaced, and the old spelling goes
+  dir_.write("db/b", "old b");
+  dir_.write("db/mine", "mine");
+  fs::permissions(path("db/b"), fs::perms::owner_read | fs::perms::owner_write);
+  platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  EXPECT_EQ(dir_.read("db/a"), "1");
+  EXPECT_EQ(dir_.read("db/b"), "2");
+  EXPECT_EQ(dir_.read("db/c"), "3");
+  EXPECT_EQ(dir_.read("db/mine"), "mine");
+  EXPECT_FALSE(fs::exists(path("db/A")));
+  EXPECT_EQ(fs::status(path("db/b")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("db")), {}), 4);
+}
+
+// One file of the set that cannot be replaced: the others keep their old content.
+TEST_F(Files, ASetIsReplacedWholeOrNotAtAll) {
+  dir_.write("db/a", "old a");
+  dir_.write("db/b", "old b");
+  dir_.write("db/c/inside", "a directory where a file should be");
+  const FileError e = error_of([&] {
+    platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  });
+  EXPECT_EQ(e.step(), FileStep::kReplace);
+  EXPECT_EQ(e.path(), path("db/c"));
+  EXPECT_EQ(dir_.read("db/a"), "old a");
+  EXPECT_EQ(dir_.read("db/b"), "old b");
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("db")), {}), 3);
+}
+
+// The rename of the last file fails after the first two are in place (an immutable file, for
+// root too): the first two get their old content back.
+TEST_F(Files, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
+  dir_.write("db/a", "old a");
+  dir_.write("db/b", "old b");
+  dir_.write("db/c", "old c");
+  const std::string chattr = "chattr +i " + path("db/c").string() + " 2>/dev/null";
+  if (std::system(chattr.c_str()) != 0) GTEST_SKIP() << "chattr +i is not available here";
+  struct Unprotect {
+    fs::path file;
+    ~Unprotect() { std::system(("chattr -i " + file.string()).c_str()); }
+  } unprotect{path("db/c")};
+  const FileError e = error_of([&] {
+    platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  });
+  EXPECT_EQ(e.step(), FileStep::kReplace);
+  EXPECT_EQ(dir_.read("db/a"), "old a");
+  EXPECT_EQ(dir_.read("db/b"), "old b");
+  EXPECT_EQ(dir_.read("db/c"), "old c");
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("db")), {}), 3);
+}
+
+TEST_F(Files, TheExactSpellingWinsElseTheFirstInByteOrder) {
+  dir_.write("d/indiv2.dat", "");
+  dir_.write("d/INDIV2.DAT", "");
+  dir_.write("d/Indiv2.Dat", "");
+  dir_.write("e/Name2.dat", "");
+  dir_.write("e/NAME2.DAT", "");
+  EXPECT_EQ(platform::find_dos_spelling(path("d"), "indiv2.dat"), "indiv2.dat");
+  EXPECT_EQ(platform::find_dos_spelling(path("d"), "iNDIV2.DAT"), "INDIV2.DAT");
+  EXPECT_EQ(platform::find_dos_spelling(path("e"), "name2.dat"), "NAME2.DAT");
+  EXPECT_EQ(platform::find_dos_spelling(path("e"), "marr2.dat"), std::nullopt);
+  EXPECT_EQ(platform::find_dos_name(path("e"), "marr2.dat"), path("e/marr2.dat"));
+}
+
+// A program started with standard output closed: the first file it opens would become its
+// standard output, and the screen would be written into it.
+TEST_F(Files, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    platform::make_standard_descriptors_valid();
+    const int fd = ::open(path("opened").c_str(), O_WRONLY | O_CREAT, 0600);
+    _exit(fd > STDERR_FILENO && ::fcntl(STDOUT_FILENO, F_GETFD) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace

@@ -1,16 +1,14 @@
 #include "card_batch/raw_output.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "card_batch/batch_error.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 
 namespace card_batch {
 namespace {
@@ -29,12 +27,6 @@ class RawOutput : public platform::PrinterChannel {
 
 [[noreturn]] void fail(const std::string& target, int error) {
   throw BatchError("cannot write " + target + ": " + std::strerror(error));
-}
-
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 // A descriptor written through a large buffer.
@@ -78,38 +70,20 @@ class DescriptorOutput : public RawOutput {
   std::string buffer_;
 };
 
-// A regular file: a temporary file beside it until commit().
-class ReplacedFile : public DescriptorOutput {
+// The stream into a file replacement of platform/files, which buffers it.
+class SinkChannel : public platform::PrinterChannel {
  public:
-  ReplacedFile(std::string target, int fd, std::string temporary, bool force, mode_t mode)
-      : DescriptorOutput(std::move(target), fd, true),
-        temporary_(std::move(temporary)),
-        force_(force),
-        mode_(mode) {}
-  ~ReplacedFile() override {
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  explicit SinkChannel(platform::FileSink& sink) : sink_(sink) {}
+  void write(std::string_view bytes) override {
+    bytes_ += bytes.size();
+    sink_.write(bytes);
   }
-  void commit() override {
-    flush();
-    int error = ::fchmod(fd_, mode_) != 0 ? errno : 0;
-    if (error == 0 && ::fsync(fd_) != 0) error = errno;
-    if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
-    fd_ = -1;
-    if (error == 0) {
-      // Without --force a file that appeared meanwhile is not replaced either.
-      const unsigned flags = force_ ? 0 : RENAME_NOREPLACE;
-      if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), flags) != 0) {
-        error = errno;
-      }
-    }
-    if (error != 0) fail(target_, error);
-    temporary_.clear();
-  }
+  void flush() override {}
+  std::uint64_t bytes_written() const { return bytes_; }
 
  private:
-  std::string temporary_;
-  bool force_;
-  mode_t mode_;
+  platform::FileSink& sink_;
+  std::uint64_t bytes_ = 0;
 };
 
 // A printer command, through the printer channel of zeb.
@@ -139,43 +113,45 @@ void check_output_path(const std::string& path, bool force) {
   }
 }
 
-namespace {
-
-std::unique_ptr<RawOutput> open_output(const std::string& target, bool force) {
-  if (target == "-") return std::make_unique<DescriptorOutput>("standard output", 1, false);
-  if (target[0] == '|') {
+std::uint64_t write_raw_stream(const std::string& target, bool force,
+                               const std::function<void(platform::PrinterChannel&)>& produce) {
+  std::unique_ptr<RawOutput> output;
+  if (target == "-") {
+    output = std::make_unique<DescriptorOutput>("standard output", 1, false);
+  } else if (target[0] == '|') {
     try {
-      return std::make_unique<CommandOutput>(
+      output = std::make_unique<CommandOutput>(
           platform::open_printer(platform::PrinterDevice{"output", target}));
     } catch (const platform::ErrorStop& stop) {
       throw BatchError(stop.what());
     }
   }
-  check_output_path(target, force);
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) fail(target, errno);
-    return std::make_unique<DescriptorOutput>(target, fd, true);
+  if (output) {
+    produce(*output);
+    output->commit();
+    return output->bytes_written();
   }
-  const std::filesystem::path path(target);
-  std::string temporary =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) fail(target, errno);
-  return std::make_unique<ReplacedFile>(target, fd, temporary, force,
-                                        exists ? (st.st_mode & 07777) : new_file_mode());
-}
-
-}  // namespace
-
-std::uint64_t write_raw_stream(const std::string& target, bool force,
-                               const std::function<void(platform::PrinterChannel&)>& produce) {
-  std::unique_ptr<RawOutput> output = open_output(target, force);
-  produce(*output);
-  output->commit();
-  return output->bytes_written();
+  // A file, a device or a FIFO: by the file rules of every program.
+  check_output_path(target, force);
+  std::uint64_t bytes = 0;
+  platform::ReplaceOptions options;
+  options.replace_existing = force;
+  try {
+    platform::replace_file(
+        target,
+        [&](platform::FileSink& sink) {
+          SinkChannel channel(sink);
+          produce(channel);
+          bytes = channel.bytes_written();
+        },
+        options);
+  } catch (const platform::FileError& error) {
+    if (error.step() == platform::FileStep::kRefused) {
+      throw BatchError(target + " exists: give --force to replace it");
+    }
+    throw BatchError("cannot write " + target + ": " + error.reason());
+  }
+  return bytes;
 }
 
 }  // namespace card_batch

@@ -1,5 +1,5 @@
 #pragma once
-// Where the raw printer stream goes: a file, written beside its place and renamed there once
+// Where the raw printer stream goes: a file, replaced by the rules of platform/files once
 // every card is in it (an existing file only with --force); a device or FIFO, written in
 // place; "|command", a command that reads the stream; or "-", standard output. Nothing is left
 // half-written when a write fails or the run stops early: the temporary file is removed.

@@ -1,8 +1,5 @@
 #include "card_batch/card_source.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "card_batch/batch_error.h"
@@ -12,6 +9,7 @@
 #include "paf_convert/text_encoding.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 #include "platform/record_file.h"
 
 namespace card_batch {
@@ -21,7 +19,7 @@ namespace fs = std::filesystem;
 
 platform::RecordFile record_file(const fs::path& dir, std::string_view name, std::size_t length,
                                  bool required, const std::string& source) {
-  const fs::path path = platform::find_in_directory(dir, name);
+  const fs::path path = platform::find_dos_name(dir, name);
   std::error_code error;
   if (!fs::exists(path, error)) {
     if (required) {
@@ -51,19 +49,11 @@ CardSource open_directory(const fs::path& dir, const std::string& source) {
 constexpr std::size_t kGedcomSizeLimit = std::size_t{1} << 30;
 
 std::string read_gedcom_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BatchError("cannot read " + path.string() + ": " + std::strerror(errno));
-  std::string bytes;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > kGedcomSizeLimit) {
-      throw BatchError("cannot read " + path.string() + ": larger than " +
-                       std::to_string(kGedcomSizeLimit) + " bytes");
-    }
+  try {
+    return platform::read_whole_file(path, kGedcomSizeLimit);
+  } catch (const platform::FileError& error) {
+    throw BatchError("cannot read " + path.string() + ": " + error.reason());
   }
-  if (in.bad()) throw BatchError("cannot read " + path.string());
-  return bytes;
 }
 
 CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {

@@ -21,6 +21,7 @@
 #include "card_printer/options.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 
 namespace card_batch {
 namespace {
@@ -52,7 +53,7 @@ CardLook card_look(const BatchCommand& command, const std::filesystem::path& cur
   std::string replacement_characters = card_printer::kInitialReplacementCharacters;
   if (command.config) {
     const std::filesystem::path path =
-        platform::find_in_directory(current_dir, card_printer::kOptionFileName);
+        platform::find_dos_name(current_dir, card_printer::kOptionFileName);
     const std::optional<card_printer::OptionFileContent> content =
         card_printer::read_option_file(path);
     if (!content) {

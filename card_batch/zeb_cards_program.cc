@@ -1,8 +1,5 @@
 #include "card_batch/zeb_cards_program.h"
 
-#include <signal.h>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,21 +19,10 @@
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 
 namespace card_batch {
 namespace {
-
-std::atomic<int> stop_signal{0};
-
-void note_stop(int signal_number) { stop_signal = signal_number; }
-
-struct Stopped {
-  int signal;
-};
-
-void check_stop() {
-  if (const int signal_number = stop_signal.load()) throw Stopped{signal_number};
-}
 
 // The card settings and box characters of zeb for the option codes: the codes as zeb reads
 // them after a data path, merged with line 1 of ZEB.CFG with --config.
@@ -79,7 +65,7 @@ class StreamTee : public platform::PrinterChannel {
   void write(std::string_view bytes) override {
     // Every card's bytes come through here on the printing thread, so a stop signal ends the
     // run within one card.
-    check_stop();
+    platform::check_interrupt();
     if (raw_) raw_->write(bytes);
     if (preview_) preview_->write(bytes);
   }
@@ -123,7 +109,7 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
     const std::function<void()> taken = [&meter] { meter.advance(); };
     adapter.print_individuals(cards.people, taken);
     adapter.print_marriages(cards.marriages, taken);
-    check_stop();
+    platform::check_interrupt();
     if (raw) raw->write(codes.raw.reset);
     if (preview) preview->write(codes.preview.reset);
     meter.finish();
@@ -155,14 +141,6 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
 
 }  // namespace
 
-void install_stop_handlers() {
-  struct sigaction action {};
-  action.sa_handler = note_stop;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-}
-
 int run_zeb_cards(const std::vector<std::string>& arguments, const BatchEnvironment& env) {
   try {
     const BatchCommand command = parse_batch_command_line(arguments);
@@ -178,9 +156,9 @@ int run_zeb_cards(const std::vector<std::string>& arguments, const BatchEnvironm
   } catch (const UsageError& error) {
     env.err << "zeb-cards: " << error.what() << "\nTry 'zeb-cards --help'.\n";
     return 2;
-  } catch (const Stopped& stopped) {
+  } catch (const platform::Interrupted& stopped) {
     env.err << "\nzeb-cards: stopped; no output was written\n";
-    return 128 + stopped.signal;
+    return platform::status_for_signal(stopped.signal);
   } catch (const std::exception& error) {
     env.err << "zeb-cards: " << error.what() << "\n";
     return 1;

@@ -20,8 +20,4 @@ struct BatchEnvironment {
 // that cannot be used, 128 + n when signal n stopped the run.
 int run_zeb_cards(const std::vector<std::string>& arguments, const BatchEnvironment& env);
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that stop a run between two cards, so that
-// nothing half-written is left behind; SIGPIPE is ignored (a closed pipe is a write error).
-void install_stop_handlers();
-
 }  // namespace card_batch

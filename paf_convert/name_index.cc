@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "card_texts/date_text.h"
+#include "card_texts/filing_text.h"
 #include "card_texts/name_text.h"
 #include "paf_convert/paf_record_text.h"
 #include "paf_convert/text_encoding.h"
@@ -23,24 +24,7 @@ constexpr std::size_t kNameAndSexWidth = 39;
 std::string shown(const std::string& cp437) { return dos::cp437_to_utf8(cp437); }
 
 // Sorting form of a code page 437 text: capitals, accented letters as their plain letter.
-std::string folded(std::string_view cp437) {
-  // Code page 437 bytes 0x80-0xA5: the accented letters and a few signs.
-  static constexpr std::string_view kPlain = "CUEAAAACEEEIIIAAEAAOOOUUYOU$$$$$AIOUNN";
-  std::string out;
-  for (char ch : cp437) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') {
-      out.push_back(static_cast<char>(c - 32));
-    } else if (c >= 0x80 && c < 0x80 + kPlain.size()) {
-      out.push_back(kPlain[c - 0x80]);
-    } else if (c == 0xE1) {
-      out += "SS";
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
+std::string folded(std::string_view cp437) { return card_texts::filing_text(cp437); }
 
 std::string raw_text(const paf::Database& db, std::uint16_t pointer) {
   return db.stored_text(pointer, paf::kNameTextLength - 1);

@@ -191,3 +191,7 @@ echo
 "$build/tests/card_texts/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
 echo
 "$build/tests/card_preview/preview_benchmark" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
+
+# zeb-cards on the same database, side by side with cat and zeb-preview.
+echo
+bash "$top/tools/bench_zeb_cards.sh"

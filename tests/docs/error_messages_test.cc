@@ -61,9 +61,16 @@ const std::vector<ProgramMessages>& programs() {
        {"paf_convert"},
        {"ConversionError", "UsageError"},
        "13.6 ",
-       "14. ",
+       "13.7 ",
        {},
        "unknown command <...>"},
+      {"zeb_cards",
+       {"card_batch"},
+       {"BatchError", "UsageError"},
+       "13.7 ",
+       "14. ",
+       {"stopped; no output was written"},
+       "<...> <...> is beyond the database (its last <...> is <...>)"},
   };
   return kPrograms;
 }

@@ -1,5 +1,5 @@
-// Every long option that zeb-preview and paf-gedcom accept is described in its manual page,
-// so a new option cannot go undocumented.
+// Every long option that zeb-preview, paf-gedcom and zeb-cards accept is described in its manual
+// page, so a new option cannot go undocumented.
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OptionSource{"zeb-preview.1.scd", "card_preview/preview_command_line.cc", {}},
                     OptionSource{"paf-gedcom.1.scd",
                                  "paf_convert/paf_gedcom_command.cc",
-                                 {"import", "export", "index"}}),
+                                 {"import", "export", "index"}},
+                    OptionSource{"zeb-cards.1.scd", "card_batch/batch_command_line.cc", {}}),
     [](const testing::TestParamInfo<OptionSource>& info) {
       std::string name = info.param.page;
       name = name.substr(0, name.find('.'));

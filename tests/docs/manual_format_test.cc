@@ -53,7 +53,7 @@ TEST_P(ManPage, RendersWithoutWarnings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPages, ManPage,
-                         testing::Values("zeb", "escgen", "zeb-preview", "paf-gedcom"),
+                         testing::Values("zeb", "escgen", "zeb-preview", "paf-gedcom", "zeb-cards"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;

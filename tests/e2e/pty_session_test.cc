@@ -149,10 +149,11 @@ TEST(PtySession, ReportsAProgramThatCannotStart) {
 }
 
 // The size given at the start is the terminal's, and a resize reaches the program as SIGWINCH
-// with the new size, while the screen model takes the new size too.
+// with the new size, while the screen model takes the new size too. The shell sets its trap
+// before it shows the size, so a resize right after cannot come before the trap.
 TEST(PtySession, StartsAtTheGivenSizeAndResizes) {
   LaunchOptions options = shell(
-      "echo \"size $(stty size)\"; trap 'echo \"now $(stty size)\"; exit 0' WINCH; "
+      "trap 'echo \"now $(stty size)\"; exit 0' WINCH; echo \"size $(stty size)\"; "
       "while :; do sleep 0.05; done");
   options.rows = 20;
   options.columns = 60;

@@ -1,0 +1,43 @@
+#pragma once
+// The command line of zeb-cards:
+//   zeb-cards [OPTION]... SOURCE
+// SOURCE is a PAF 2 data directory or a GEDCOM file; the options choose the cards, their order,
+// the card printer's option codes, the printer codes and where the cards go.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card_batch/record_selection.h"
+
+namespace card_batch {
+
+enum class CardOrder { kNumber, kName };
+
+struct BatchCommand {
+  bool help = false;
+  bool version = false;
+  std::string source;
+  std::optional<RecordSelection> people;
+  std::optional<RecordSelection> marriages;
+  std::optional<std::string> surname;  // as typed (UTF-8)
+  CardOrder order = CardOrder::kNumber;
+  std::optional<std::string> option_codes;
+  bool config = false;  // read ZEB.CFG of the current directory
+  std::optional<std::string> pdf_path;
+  std::optional<std::string> png_prefix;
+  std::optional<std::string> output;  // a file, a device or "|command"
+  std::optional<std::string> setup_file;
+  std::optional<std::string> reset_file;
+  bool force = false;
+  bool quiet = false;
+};
+
+// `arguments` without the program name. Options take their value as the next argument or
+// after "=" (--people=all); "--" ends the options. Throws UsageError.
+BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments);
+
+std::string batch_usage();
+std::string batch_version();
+
+}  // namespace card_batch

@@ -1,0 +1,24 @@
+#pragma once
+// The database the cards are printed from: a PAF 2 data directory, found by its DOS spelling
+// as zeb finds it, or a GEDCOM file imported in memory by the converter's rules.
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "paf/records.h"
+
+namespace card_batch {
+
+struct CardSource {
+  paf::Database db;
+  std::string description;  // for the summary: "the PAF 2 data in DIR", "FILE (GEDCOM)"
+};
+
+// Opens `source` relative to `current_dir`. A directory must hold INDIV2.DAT (in any letter
+// case); a missing NAME2.DAT or MARR2.DAT reads as empty, and nothing is created. A GEDCOM
+// file's conversion report goes to `report`. Throws BatchError naming the source.
+CardSource open_card_source(const std::string& source, const std::filesystem::path& current_dir,
+                            std::ostream& report);
+
+}  // namespace card_batch

@@ -1,0 +1,77 @@
+#include "card_batch/preview_output.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "card_batch/batch_error.h"
+#include "card_batch/raw_output.h"
+#include "card_preview/preview_command_line.h"
+#include "card_printer/card_output.h"
+
+namespace card_batch {
+namespace {
+
+preview::PreviewSettings preview_settings(const card_printer::CardSettings& settings) {
+  preview::PreviewSettings preview;
+  preview.card_length = PreviewOutput::card_length(settings);
+  return preview;
+}
+
+}  // namespace
+
+PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
+                             std::optional<std::string> png_prefix,
+                             const card_printer::CardSettings& settings, bool force)
+    : pdf_path_(std::move(pdf_path)),
+      png_prefix_(std::move(png_prefix)),
+      force_(force),
+      interpreter_(preview_settings(settings), [this](preview::Page&& page) { add_page(page); }) {
+  if (pdf_path_) {
+    check_output_path(*pdf_path_, force_);
+    pdf_.emplace([this](std::string_view bytes) {
+      if (!pdf_file_) pdf_file_.emplace(*pdf_path_);
+      pdf_file_->write(bytes);
+    });
+  }
+  if (png_prefix_) {
+    check_output_path(preview::png_file_name(*png_prefix_, 1), force_);
+    png_files_.emplace();
+  }
+}
+
+int PreviewOutput::card_length(const card_printer::CardSettings& settings) {
+  long lines = card_printer::card_length_lines(settings);
+  if (settings.autofeed == 'Y') lines += card_printer::autofeed_lines(settings);
+  return static_cast<int>(std::clamp(lines, 1L, 999L));
+}
+
+void PreviewOutput::add_page(const preview::Page& page) {
+  ++pages_;
+  if (pdf_) {
+    // The PDF file is checked again when it is opened, in case it appeared meanwhile.
+    if (!pdf_file_) check_output_path(*pdf_path_, force_);
+    pdf_->add_page(page);
+  }
+  if (png_files_) {
+    const std::string name = preview::png_file_name(*png_prefix_, pages_);
+    check_output_path(name, force_);
+    const std::string png = preview::render_png(page, preview::ImageOptions{});
+    auto file = std::make_unique<preview::OutputFile>(name);
+    file->write(png);
+    png_files_->commit(std::move(file));
+  }
+}
+
+std::size_t PreviewOutput::finish() {
+  interpreter_.finish();
+  if (pages_ == 0) throw BatchError("no card was printed, so there is no PDF or PNG to make");
+  if (png_files_) png_files_->finish();
+  if (pdf_) {
+    pdf_->finish();
+    pdf_.reset();
+    pdf_file_->commit();
+  }
+  return pages_;
+}
+
+}  // namespace card_batch

@@ -1,0 +1,55 @@
+#pragma once
+// zeb-cards' one door to the card preview: the printer stream of the cards goes to the preview's
+// printer model as it is made, and each card is drawn into the PDF file or as a PNG image as
+// soon as it is complete, so that any number of cards takes the memory of a few.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "card_preview/background_commit.h"
+#include "card_preview/card_renderer.h"
+#include "card_preview/escp_interpreter.h"
+#include "card_preview/output_file.h"
+#include "card_printer/card_settings.h"
+#include "platform/printer.h"
+
+namespace card_batch {
+
+class PreviewOutput : public platform::PrinterChannel {
+ public:
+  // Throws BatchError when an output exists and `force` is false.
+  PreviewOutput(std::optional<std::string> pdf_path, std::optional<std::string> png_prefix,
+                const card_printer::CardSettings& settings, bool force);
+
+  // Draws each card the bytes complete. Throws BatchError for a PNG image that exists, and the
+  // preview's errors (a file that cannot be written, a drawing that fails).
+  void write(std::string_view bytes) override { interpreter_.feed(bytes); }
+  void flush() override {}
+
+  // Draws the last card and puts the files in place. Returns the number of pages. Throws
+  // BatchError when no card was printed.
+  std::size_t finish();
+
+  // The lines of one card as the preview is told to count them: the card length, plus the
+  // autofeed lines that come before every card.
+  static int card_length(const card_printer::CardSettings& settings);
+
+ private:
+  void add_page(const preview::Page& page);
+
+  std::optional<std::string> pdf_path_;
+  std::optional<std::string> png_prefix_;
+  bool force_;
+  std::size_t pages_ = 0;
+  // The PDF file is opened with the first card, so that a run with none leaves it alone.
+  std::optional<preview::OutputFile> pdf_file_;
+  std::optional<preview::PdfWriter> pdf_;
+  // Each PNG image is synced and put in place while the next card is drawn.
+  std::optional<preview::BackgroundCommit> png_files_;
+  // Last, so that it is made after the writers it hands pages to and goes before them.
+  preview::EscpInterpreter interpreter_;
+};
+
+}  // namespace card_batch

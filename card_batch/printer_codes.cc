@@ -1,0 +1,46 @@
+#include "card_batch/printer_codes.h"
+
+#include "card_batch/batch_error.h"
+#include "platform/code_file_names.h"
+#include "platform/files.h"
+
+namespace card_batch {
+namespace {
+
+std::string read_code_file(const std::filesystem::path& path) {
+  try {
+    return platform::read_whole_file(path, platform::kCodeFileSizeLimit);
+  } catch (const platform::FileError& error) {
+    throw BatchError("cannot read the printer codes " + path.string() + ": " + error.reason());
+  }
+}
+
+struct OneCode {
+  std::string raw, preview;
+};
+
+OneCode read_one(const std::optional<std::string>& given, std::string_view default_name,
+                 std::string_view epson, const std::filesystem::path& current_dir) {
+  if (given) {
+    std::string bytes = read_code_file(*given);
+    return {bytes, bytes};
+  }
+  const std::optional<std::string> spelling =
+      platform::find_dos_spelling(current_dir, default_name);
+  if (!spelling) return {"", std::string(epson)};
+  std::string bytes = read_code_file(current_dir / *spelling);
+  return {bytes, bytes};
+}
+
+}  // namespace
+
+CodeFiles read_code_files(const std::optional<std::string>& setup_file,
+                          const std::optional<std::string>& reset_file,
+                          const std::filesystem::path& current_dir) {
+  // The names zeb's copy commands give.
+  OneCode setup = read_one(setup_file, platform::kSetupCodeFile, kEpsonSetup, current_dir);
+  OneCode reset = read_one(reset_file, platform::kResetCodeFileAsCopied, kEpsonReset, current_dir);
+  return CodeFiles{{setup.raw, reset.raw}, {setup.preview, reset.preview}};
+}
+
+}  // namespace card_batch

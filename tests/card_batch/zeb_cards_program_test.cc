@@ -1,0 +1,291 @@
+// build/zeb-cards against build/zeb and build/zeb-preview: the printer stream of a range of
+// cards is byte for byte the one zeb writes when its menu prints the same range with piped
+// keys (every overflow answered C), for the demo database and a damaged one and several option
+// sets; the PDF is the one zeb-preview draws from that stream; bad input stops with a message
+// and a status, and leaves no file behind.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "paf/database_builder.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/worked_example_family.h"
+#include "tools/demo_family.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class ZebCards : public testing::Test {
+ protected:
+  // Runs a shell command in the test's directory; its output goes to files outside it.
+  Outcome shell(const std::string& command) {
+    const std::string line = "cd " + quoted(dir_.string()) + " && " + command + " >" +
+                             quoted((temp_ / "stdout").string()) + " 2>" +
+                             quoted((temp_ / "stderr").string());
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test_support::read_file(temp_ / "stdout"),
+            test_support::read_file(temp_ / "stderr")};
+  }
+  Outcome cards(const std::string& arguments) {
+    return shell(quoted(ZEB_CARDS_BINARY) + " " + arguments);
+  }
+  // zeb's menu: a range of people, a range of marriages, C for every overflow prompt (the
+  // menu passes over the C keys left), then quit.
+  std::string zeb_stream(const std::string& options, int last_rin, int last_mrin) {
+    const std::string answers(400, 'C');
+    test_support::write_file(temp_ / "keys", "31\r" + std::to_string(last_rin) + "\r" + answers +
+                                                 "61\r" + std::to_string(last_mrin) + "\r" +
+                                                 answers + "0");
+    fs::remove(dir_ / "LPT1.PRN");
+    const Outcome zeb =
+        shell("ZEB_LPT1=LPT1.PRN " + quoted(ZEB_BINARY) + " " + quoted("<data> WN " + options) +
+              " <" + quoted((temp_ / "keys").string()));
+    EXPECT_EQ(zeb.status, 0) << zeb.out;
+    return test_support::read_file(dir_ / "LPT1.PRN");
+  }
+  std::set<std::string> entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  test_support::TempDir temp_;
+  const fs::path dir_ = temp_ / "work";
+
+  void SetUp() override { fs::create_directories(dir_); }
+};
+
+// The worked-example family with the damage of old floppy disks: a looping child chain, a
+// parents' marriage of 65535, a name pointer past the end of the name file, an individual file
+// cut in the middle of its last record and a marriage file cut inside MRIN 7.
+void write_damaged_database(const fs::path& dir) {
+  paf::DatabaseBuilder b = worked_example::family();
+  auto set_u16 = [](unsigned char* p, std::uint16_t v) { paf::write_u16(p, v); };
+  set_u16(
+      &b.individual_record(worked_example::kRuthRin).bytes[paf::individual_offset::kNextSibling],
+      worked_example::kPaulRin);
+  set_u16(
+      &b.individual_record(worked_example::kPaulRin).bytes[paf::individual_offset::kNextSibling],
+      worked_example::kRuthRin);
+  set_u16(&b.individual_record(worked_example::kPeterRin)
+               .bytes[paf::individual_offset::kParentsMarriage],
+          65535);
+  set_u16(&b.individual_record(worked_example::kAnnRin).bytes[paf::individual_offset::kSurname],
+          60000);
+  std::string individuals = b.individual_bytes();
+  individuals.resize(individuals.size() - 30);
+  std::string marriages = b.marriage_bytes();
+  marriages.resize((worked_example::kMarriageMrin)*paf::kMarriageRecordLength + 12);
+  test_support::write_file(dir / "INDIV2.DAT", individuals);
+  test_support::write_file(dir / "Name2.dat", b.name_bytes());
+  test_support::write_file(dir / "marr2.dat", marriages);
+}
+
+void write_demo_database(const fs::path& dir) {
+  paf::DatabaseBuilder b;
+  demo::build_demo_family(b);
+  b.write(dir);
+}
+
+const char* const kOptionSets[] = {"FY", "GN", "L20", "O3", "A02", "FN GY L16 A3 O5", "WY FY A1"};
+
+TEST_F(ZebCards, TheDemoRangeIsByteForByteWhatZebPrints) {
+  write_demo_database(dir_ / "data");
+  test_support::write_file(dir_ / "ESCGEN.ZEB", "\x1b\x0f\x1b\x30");
+  test_support::write_file(dir_ / "reset.zeb", "\x1b@");
+  for (const char* options : kOptionSets) {
+    SCOPED_TRACE(options);
+    const std::string expected = zeb_stream(options, 33, 9);
+    ASSERT_GT(expected.size(), 1000u);
+    const Outcome run =
+        cards("--people 1-33 --marriages 1-9 --force --output cards.prn --options " +
+              quoted(options) + " data");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(test_support::read_file(dir_ / "cards.prn") == expected);
+  }
+}
+
+TEST_F(ZebCards, ADamagedDatabaseGivesTheBytesZebPrints) {
+  write_damaged_database(dir_ / "data");
+  for (const char* options : kOptionSets) {
+    SCOPED_TRACE(options);
+    const std::string expected = zeb_stream(options, 30, 7);
+    // Without ESCGEN.ZEB and RESET.ZEB zeb copies nothing, and neither does zeb-cards.
+    const Outcome run =
+        cards("--people 1-30 --marriages 1-7 --output - --options " + quoted(options) + " DATA");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == expected);
+  }
+}
+
+TEST_F(ZebCards, TheOptionFileIsReadAsZebReadsIt) {
+  write_demo_database(dir_ / "data");
+  // A data path and codes in line 1, line-drawing replacement characters in line 2.
+  test_support::write_file(dir_ / "zeb.cfg", "<elsewhere> WN FY O2\r\n+-++|=T.\r\n");
+  const Outcome run =
+      cards("--config --options L20 --people 1-5 --marriages 2 --output z.prn data");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string answers(40, 'C');
+  test_support::write_file(temp_ / "keys", "31\r5\r" + answers + "42\r" + answers + "0");
+  const Outcome zeb = shell("ZEB_LPT1=LPT1.PRN " + quoted(ZEB_BINARY) + " '<data> L20' <" +
+                            quoted((temp_ / "keys").string()));
+  ASSERT_EQ(zeb.status, 0);
+  EXPECT_TRUE(test_support::read_file(dir_ / "z.prn") ==
+              test_support::read_file(dir_ / "LPT1.PRN"));
+}
+
+TEST_F(ZebCards, TheGedcomFileGivesTheCardsOfItsImport) {
+  const std::string ged = std::string(ZEB_SOURCE_DIR) + "/tools/demo/demo_family.ged";
+  const Outcome import = shell(quoted(PAF_GEDCOM_BINARY) + " import " + quoted(ged) + " data");
+  ASSERT_EQ(import.status, 0) << import.err;
+  const std::string expected = zeb_stream("GN", 33, 9);
+  const Outcome run = cards("--people 1-33 --marriages 1-9 --options GN --output - " + quoted(ged));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out == expected);
+  // The import report goes to standard error, before the summary.
+  EXPECT_NE(run.err.find("Imported "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("zeb-cards: 43 cards (1 continuation card)"), std::string::npos)
+      << run.err;
+}
+
+TEST_F(ZebCards, ThePdfIsWhatZebPreviewDrawsFromTheStream) {
+  write_demo_database(dir_ / "data");
+  test_support::write_file(dir_ / "epson-setup", "\x1b\x0f\x1b\x30");
+  test_support::write_file(dir_ / "epson-reset", "\x1b@");
+  const Outcome run = cards(
+      "--people all --marriages all --setup epson-setup --reset epson-reset --output s.prn "
+      "--pdf a.pdf --options L20 data");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(shell(quoted(ZEB_PREVIEW_BINARY) + " --card-length 20 --pdf b.pdf s.prn").status, 0);
+  const Outcome a = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout a.pdf -");
+  const Outcome b = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout b.pdf -");
+  ASSERT_EQ(a.status, 0);
+  EXPECT_EQ(a.out, b.out);
+  // At 20 lines a card, two records need a continuation card; the first lines of a marriage
+  // card (both spouses) take more than 20 lines, so the stream holds 45 pages of 20 lines.
+  const Outcome info = shell(quoted(PDFINFO_PROGRAM) + " a.pdf");
+  EXPECT_NE(info.out.find(" 45\n"), std::string::npos) << info.out;
+  EXPECT_NE(run.err.find("44 cards (2 continuation cards)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("45 pages to a.pdf"), std::string::npos) << run.err;
+}
+
+TEST_F(ZebCards, APdfWithoutPrinterCodesIsInCondensedPrint) {
+  const std::string ged = std::string(ZEB_SOURCE_DIR) + "/tools/demo/demo_family.ged";
+  const Outcome run = cards("--people 1 --pdf cards.pdf --quiet " + quoted(ged));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout cards.pdf -");
+  // The end of the card's widest lines is on the page.
+  EXPECT_NE(text.out.find("24JUN1844     Uppsala,Uppsala,Uppland,Sweden"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("MARR PLACE------------------------"), std::string::npos) << text.out;
+}
+
+TEST_F(ZebCards, CardsAreFiledByName) {
+  write_demo_database(dir_ / "data");
+  const Outcome by_name =
+      cards("--people all --order name --surname höglund --output - --quiet data");
+  ASSERT_EQ(by_name.status, 0) << by_name.err;
+  // Every card of the surname, first lines in the order of their given names.
+  std::vector<std::string> heads;
+  for (std::size_t at = by_name.out.find("H\x94GLUND, "); at != std::string::npos;
+       at = by_name.out.find("H\x94GLUND, ", at + 1)) {
+    if (at == 0 || by_name.out[at - 1] == '\n') heads.push_back(by_name.out.substr(at, 37));
+  }
+  ASSERT_GE(heads.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(heads.begin(), heads.end()));
+  EXPECT_TRUE(by_name.err.empty()) << by_name.err;
+}
+
+TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
+  write_demo_database(dir_ / "data");
+  test_support::write_file(dir_ / "old.prn", "old cards");
+  test_support::write_file(dir_ / "not.ged", "this is no GEDCOM file\n");
+  const struct {
+    const char* name;
+    std::string command;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"unknown option", "--people all --colour --output c.prn data", 2, "unknown option --colour"},
+      {"selection", "--people 1-x --output c.prn data", 2, "--people: cannot use \"1-x\""},
+      {"RIN beyond", "--people 1-40 --output c.prn data", 1,
+       "RIN 34 is beyond the database (its last RIN is 33)"},
+      {"MRIN beyond", "--marriages 12 --output c.prn data", 1,
+       "MRIN 12 is beyond the database (its last MRIN is 9)"},
+      {"GEDCOM", "--people all --output c.prn not.ged", 1, "not.ged does not import"},
+      {"no source", "--people all --output c.prn nothing", 1,
+       "nothing: no such data directory or GEDCOM file"},
+      {"existing output", "--people all --output old.prn data", 1,
+       "old.prn exists: give --force to replace it"},
+      {"existing PDF", "--people all --pdf old.prn data", 1,
+       "old.prn exists: give --force to replace it"},
+      {"full device", "--people all --output /dev/full data", 1,
+       "cannot write /dev/full: No space left on device"},
+      {"file size limit", "--people all --output c.prn data", 1,
+       "cannot write c.prn: File too large"},
+      {"missing codes", "--people all --setup none.zeb --output c.prn data", 1,
+       "cannot read the printer codes none.zeb: No such file or directory"},
+      {"no ZEB.CFG", "--people all --config --output c.prn data", 1, "--config: "},
+      {"printer command", "--people all --output '|exit 3' data", 1, "output (|exit 3)"},
+  };
+  const std::set<std::string> before = entries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The size limit stands in for a full disk: writes past it fail with EFBIG.
+    const std::string prefix =
+        std::string(c.name) == "file size limit" ? "trap '' XFSZ; ulimit -f 16; " : "";
+    const Outcome run = shell(prefix + quoted(ZEB_CARDS_BINARY) + " " + c.command);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(test_support::read_file(dir_ / "old.prn"), "old cards");
+  }
+}
+
+TEST_F(ZebCards, HelpAndVersionTouchNoFile) {
+  for (const char* option : {"--help", "--version"}) {
+    const Outcome run = cards(std::string(option) + " --output x.prn data");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("zeb-cards"), std::string::npos);
+    EXPECT_TRUE(run.err.empty());
+    EXPECT_TRUE(entries().empty());
+  }
+  EXPECT_EQ(
+      cards("--version")
+          .out.rfind(std::string("zeb-cards (KIN-TOOLS index cards) ") + ZEB_VERSION + "\n", 0),
+      0u);
+}
+
+TEST_F(ZebCards, ForceReplacesAnOutputFile) {
+  write_demo_database(dir_ / "data");
+  test_support::write_file(dir_ / "cards.prn", "old");
+  const Outcome run = cards("--people 1 --force --output cards.prn data");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_GT(test_support::read_file(dir_ / "cards.prn").size(), 100u);
+  EXPECT_EQ(entries(), (std::set<std::string>{"cards.prn", "data"}));
+  // Standard error is no terminal: no progress bar, only the summary line.
+  EXPECT_EQ(run.err.find('\r'), std::string::npos);
+  EXPECT_EQ(run.err.rfind("zeb-cards: 1 card (0 continuation cards) from ", 0), 0u) << run.err;
+}
+
+}  // namespace

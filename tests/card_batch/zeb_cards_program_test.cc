@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "paf/database_builder.h"
+#include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
 #include "tools/demo_family.h"
@@ -220,11 +221,13 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
   write_demo_database(dir_ / "data");
   test_support::write_file(dir_ / "old.prn", "old cards");
   test_support::write_file(dir_ / "not.ged", "this is no GEDCOM file\n");
+  // Beside the working directory, so that its entries stay as they are.
+  const fs::path full = test_support::private_full_device(temp_.path());
   const struct {
     const char* name;
     std::string command;
     int status;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"unknown option", "--people all --colour --output c.prn data", 2, "unknown option --colour"},
       {"selection", "--people 1-x --output c.prn data", 2, "--people: cannot use \"1-x\""},
@@ -239,8 +242,8 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
        "old.prn exists: give --force to replace it"},
       {"existing PDF", "--people all --pdf old.prn data", 1,
        "old.prn exists: give --force to replace it"},
-      {"full device", "--people all --output /dev/full data", 1,
-       "cannot write /dev/full: No space left on device"},
+      {"full device", "--people all --output " + quoted(full.string()) + " data", 1,
+       "cannot write " + full.string() + ": No space left on device"},
       {"file size limit", "--people all --output c.prn data", 1,
        "cannot write c.prn: File too large"},
       {"missing codes", "--people all --setup none.zeb --output c.prn data", 1,
@@ -260,6 +263,7 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
     EXPECT_EQ(entries(), before);
     EXPECT_EQ(test_support::read_file(dir_ / "old.prn"), "old cards");
   }
+  EXPECT_TRUE(fs::is_character_file(full));
 }
 
 TEST_F(ZebCards, HelpAndVersionTouchNoFile) {

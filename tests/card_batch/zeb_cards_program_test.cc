@@ -15,6 +15,7 @@
 
 #include "paf/database_builder.h"
 #include "tests/support/private_device.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
 #include "tools/demo_family.h"
@@ -23,27 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Outcome = test_support::ShellOutcome;
+using test_support::quoted;
 
 class ZebCards : public testing::Test {
  protected:
   // Runs a shell command in the test's directory; its output goes to files outside it.
   Outcome shell(const std::string& command) {
-    const std::string line = "cd " + quoted(dir_.string()) + " && " + command + " >" +
-                             quoted((temp_ / "stdout").string()) + " 2>" +
-                             quoted((temp_ / "stderr").string());
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test_support::read_file(temp_ / "stdout"),
-            test_support::read_file(temp_ / "stderr")};
+    return test_support::run_shell(dir_, command, temp_.path());
   }
   Outcome cards(const std::string& arguments) {
     return shell(quoted(ZEB_CARDS_BINARY) + " " + arguments);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/card_preview/card_streams.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 using test_support::read_file;
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+using test_support::quoted;
 
 std::vector<std::string> trimmed(std::vector<std::string> lines) {
   for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);

@@ -13,6 +13,7 @@
 
 #include "tests/card_preview/card_streams.h"
 #include "tests/support/private_device.h"
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,27 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using preview_test::CardLines;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
+using Outcome = test_support::ShellOutcome;
+using test_support::quoted;
 using test_support::read_file;
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 class PreviewProgram : public testing::Test {
  protected:
   // Runs a shell command in the test's directory.
-  Outcome shell(const std::string& command) {
-    const std::string line = "cd " + quoted(dir_.string()) + " && " + command + " >" +
-                             quoted((dir_ / "stdout").string()) + " 2>" +
-                             quoted((dir_ / "stderr").string());
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir_ / "stdout"),
-            read_file(dir_ / "stderr")};
-  }
+  Outcome shell(const std::string& command) { return test_support::run_shell(dir_, command, dir_); }
 
   Outcome preview(const std::string& arguments) {
     return shell(quoted(ZEB_PREVIEW_BINARY) + " " + arguments);

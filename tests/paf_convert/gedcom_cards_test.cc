@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 using test_support::read_file;
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+using test_support::quoted;
 
 // A text padded with blanks to `width` characters.
 std::string pad(std::string text, std::size_t width) {

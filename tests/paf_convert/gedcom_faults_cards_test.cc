@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 using test_support::read_file;
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+using test_support::quoted;
 
 std::string fixture(const std::string& name) {
   return std::string(PAF_CONVERT_FIXTURES) + "/" + name;

@@ -1,7 +1,7 @@
 #pragma once
-// The printer of the whole-program fuzz targets: every port goes to one device, and the real
-// printer channel is cut short after a given number of bytes, so a run that prints without end
-// stops.
+// The printer of the whole-program fuzz targets: every port goes to a null device (one of the
+// target's own in its scratch directory where one can be made), and the real printer channel
+// is cut short after a given number of bytes, so a run that prints without end stops.
 
 #include <stdlib.h>
 
@@ -13,13 +13,17 @@
 #include <utility>
 
 #include "platform/printer.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/support/private_device.h"
 
 namespace fuzz {
 
-// Sends printer ports 1 to 9 to `device`.
-inline void send_printer_ports_to(const char* device) {
+// Sends printer ports 1 to 9 to a null device: the machine's /dev/null is never the target.
+inline void send_printer_ports_to_null() {
+  const std::string device =
+      test_support::private_null_device(scratch_dir(), "printer-null").string();
   for (int port = 1; port <= 9; ++port) {
-    setenv(("ZEB_LPT" + std::to_string(port)).c_str(), device, 1);
+    setenv(("ZEB_LPT" + std::to_string(port)).c_str(), device.c_str(), 1);
   }
 }
 

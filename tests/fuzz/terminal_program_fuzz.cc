@@ -1,6 +1,6 @@
 // A terminal program as the binaries run it: platform::run_terminal_program with standard
 // input a pipe holding arbitrary key bytes and standard output /dev/null, around escgen (in a
-// scratch directory) or zeb (the worked-example family in memory, the printer on /dev/null,
+// scratch directory) or zeb (the worked-example family in memory, the printer on a null device,
 // a command line from the input). It reaches the keyboard of the terminal layer (pipe mode,
 // end of input), the terminal drawing and every way out: a normal end, an error stop with its
 // wait for a key, the end of the keys. The status is 0 or 1; anything else is a finding. A run
@@ -45,7 +45,7 @@ struct Saved {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Saved saved = [] {
-    fuzz::send_printer_ports_to("/dev/null");
+    fuzz::send_printer_ports_to_null();
     fs::create_directory(fuzz::scratch_dir() / "paf");
     return Saved{};
   }();

@@ -1,7 +1,7 @@
 // The whole card printer from start-up to quitting, on arbitrary data: a command line, a
 // ZEB.CFG, the three data files and the keys the user presses in the configuration dialogue,
 // at the menu, its record questions and the card prompts. The printer is the real printer
-// channel on /dev/null. The program may end normally, run out of keys or stop for a printer
+// channel on a null device. The program may end normally, run out of keys or stop for a printer
 // port without a device or a data path that is not there; anything else is a finding. A run
 // that prints more than a few megabytes (a range of thousands of cards without pauses) is cut
 // short: single cards that never end are the cards target's business. The data files come
@@ -46,10 +46,10 @@ struct EnoughPrinted {};
 // The real printer channel is cut short after a few megabytes.
 constexpr std::size_t kPrinterCap = 4 << 20;
 
-// Every printer port goes to /dev/null; the data directory D exists once for all inputs.
+// Every printer port goes to a null device; the data directory D exists once for all inputs.
 const fs::path& prepared_dir() {
   static const fs::path* const dir = [] {
-    fuzz::send_printer_ports_to("/dev/null");
+    fuzz::send_printer_ports_to_null();
     fs::create_directory(fuzz::scratch_dir() / "D");
     return &fuzz::scratch_dir();
   }();

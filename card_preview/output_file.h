@@ -1,13 +1,16 @@
 #pragma once
-// Writing an output file whole: the bytes go to an exclusive temporary file beside it, which is
-// synced and then replaces the file, so that a failed or abandoned write never leaves half a
-// file and an earlier file survives it. "-" is standard output; a path that names a device or
-// pipe is written directly. The bytes may come in many pieces, so that a large file is written
-// as it is made.
+// Writing an output file whole, through the platform's file replacement: the bytes go to an
+// exclusive temporary file beside it, which is synced and then replaces the file, so that a
+// failed or abandoned write never leaves half a file and an earlier file survives it. "-" is
+// standard output; a path that names a device or pipe is written directly. The bytes may come
+// in many pieces, so that a large file is written as it is made.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace preview {
 
@@ -22,7 +25,7 @@ class OutputFile {
   // Opens the temporary file (or the device, pipe or standard output).
   explicit OutputFile(std::string path);
   // Without commit(): the temporary file is removed and the old file stays as it was.
-  ~OutputFile();
+  ~OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -33,21 +36,17 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
-  void flush();
-  void write_through(std::string_view bytes);
-  [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(const platform::FileError& error) const;
+  void flush_standard_output();
 
   std::string path_;
-  std::string temporary_;  // empty when written directly
-  int slot_ = -1;          // where a signal handler finds the temporary's name
-  int fd_ = -1;
-  bool own_fd_ = false;  // not standard output
-  std::string buffer_;
+  std::optional<platform::FileReplacement> file_;  // empty for standard output
+  std::string stdout_buffer_;
 };
 
 // Removes the temporary files being written; for a handler of the signals that end the program
 // (it only calls unlink).
-void remove_output_temporaries() noexcept;
+inline void remove_output_temporaries() noexcept { platform::remove_replacement_temporaries(); }
 
 // All of a file at once.
 void write_output_file(const std::string& path, std::string_view bytes);

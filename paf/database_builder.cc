@@ -1,8 +1,9 @@
 #include "paf/database_builder.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
+
+#include "platform/files.h"
 
 namespace paf {
 namespace {
@@ -16,9 +17,7 @@ std::string join_records(const std::vector<Record>& records) {
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  platform::replace_file(path, bytes, {.replace_existing = true});
 }
 
 void write_event(DatabaseBuilder& builder, paf::IndividualRecord& record, std::size_t date_offset,

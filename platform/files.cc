@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -51,27 +55,6 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Collects the pieces and writes them in large blocks; remembers the first failure.
-class DescriptorSink : public FileSink {
- public:
-  DescriptorSink(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
-  void write(std::string_view bytes) override {
-    buffer_.append(bytes);
-    if (buffer_.size() >= kBlock) send();
-  }
-  void finish() { send(); }
-
- private:
-  static constexpr std::size_t kBlock = 64 * 1024;
-  void send() {
-    if (const int error = write_all(fd_, buffer_)) fail(FileStep::kWrite, path_, error);
-    buffer_.clear();
-  }
-  int fd_;
-  fs::path path_;
-  std::string buffer_;
-};
-
 mode_t current_umask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -92,6 +75,38 @@ void sync_directory(const fs::path& dir) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+constexpr std::size_t kWriteBlock = 64 * 1024;
+
+// The temporaries being written, so that a signal that ends the program can remove them. A
+// replacement may be made on one thread and committed on another: the slots are lock-free
+// atomics, which a signal handler may read.
+enum SlotState : int { kFree, kClaimed, kNamed };
+struct TemporarySlot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+TemporarySlot temporary_slots[32];
+
+int claim_slot(const fs::path& path) {
+  const std::string& name = path.native();
+  if (name.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < int(std::size(temporary_slots)); ++i) {
+    TemporarySlot& slot = temporary_slots[i];
+    int expected = kFree;
+    if (!slot.state.compare_exchange_strong(expected, kClaimed)) continue;
+    std::memcpy(slot.path, name.c_str(), name.size() + 1);
+    slot.state.store(kNamed);
+    return i;
+  }
+  return -1;
+}
+
+void release_slot(int& index) {
+  if (index >= 0) temporary_slots[index].state.store(kFree);
+  index = -1;
 }
 
 // A new empty file `dir`/.NAME.XXXXXX, created exclusively; its path in `temporary`.
@@ -210,20 +225,16 @@ std::string read_whole_file(const fs::path& path, std::size_t size_limit) {
   return bytes;
 }
 
-void replace_file(const fs::path& target, const std::function<void(FileSink&)>& produce,
-                  const ReplaceOptions& options) {
+FileReplacement::FileReplacement(const fs::path& target, const ReplaceOptions& options)
+    : target_(target) {
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) fail(FileStep::kWrite, target, EISDIR);
 
   if (exists && !S_ISREG(old.st_mode)) {
     // A device, a FIFO or a terminal: written where it is, never replaced.
-    Descriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-    if (fd.get() < 0) fail(FileStep::kWrite, target, errno);
-    DescriptorSink sink(fd.get(), target);
-    produce(sink);
-    sink.finish();
-    if (const int error = fd.close()) fail(FileStep::kWrite, target, error);
+    fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) fail(FileStep::kWrite, target, errno);
     return;
   }
   if (exists && !options.replace_existing) {
@@ -232,23 +243,62 @@ void replace_file(const fs::path& target, const std::function<void(FileSink&)>& 
   if (exists && options.refuse_write_protected && ::access(target.c_str(), W_OK) != 0) {
     fail(FileStep::kWrite, target, errno);
   }
+  fd_ = create_temporary(target, temporary_);
+  slot_ = claim_slot(temporary_);
+  const mode_t mode = exists && options.keep_mode ? (old.st_mode & 07777) : new_file_mode();
+  if (::fchmod(fd_, mode) != 0) fail_and_discard(FileStep::kWrite, errno);
+}
 
-  fs::path temporary;
-  Descriptor fd(create_temporary(target, temporary));
-  try {
-    const mode_t mode = exists && options.keep_mode ? (old.st_mode & 07777) : new_file_mode();
-    if (::fchmod(fd.get(), mode) != 0) fail(FileStep::kWrite, target, errno);
-    DescriptorSink sink(fd.get(), target);
-    produce(sink);
-    sink.finish();
-    if (::fsync(fd.get()) != 0) fail(FileStep::kWrite, target, errno);
-    if (const int error = fd.close()) fail(FileStep::kWrite, target, error);
-    if (const int error = move_over(temporary, target)) fail(FileStep::kReplace, target, error);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
+FileReplacement::~FileReplacement() { discard(); }
+
+void FileReplacement::discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  release_slot(slot_);
+}
+
+void FileReplacement::fail_and_discard(FileStep step, int error) {
+  discard();
+  fail(step, target_, error);
+}
+
+void FileReplacement::write(std::string_view bytes) {
+  if (fd_ < 0) fail(FileStep::kWrite, target_, EBADF);
+  buffer_.append(bytes);
+  if (buffer_.size() >= kWriteBlock) send();
+}
+
+void FileReplacement::send() {
+  if (const int error = write_all(fd_, buffer_)) fail_and_discard(FileStep::kWrite, error);
+  buffer_.clear();
+}
+
+void FileReplacement::commit() {
+  if (fd_ < 0) fail(FileStep::kWrite, target_, EBADF);
+  send();
+  if (!temporary_.empty() && ::fsync(fd_) != 0) fail_and_discard(FileStep::kWrite, errno);
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 && errno != EINTR) fail_and_discard(FileStep::kWrite, errno);
+  if (temporary_.empty()) return;
+  if (const int error = move_over(temporary_, target_)) fail_and_discard(FileStep::kReplace, error);
+  temporary_.clear();
+  release_slot(slot_);
+  sync_directory(directory_of(target_));
+}
+
+void remove_replacement_temporaries() noexcept {
+  for (TemporarySlot& slot : temporary_slots) {
+    if (slot.state.load() == kNamed) ::unlink(slot.path);
   }
-  sync_directory(directory_of(target));
+}
+
+void replace_file(const fs::path& target, const std::function<void(FileSink&)>& produce,
+                  const ReplaceOptions& options) {
+  FileReplacement file(target, options);
+  produce(file);
+  file.commit();
 }
 
 void replace_file(const fs::path& target, std::string_view bytes, const ReplaceOptions& options) {

@@ -79,6 +79,37 @@ struct ReplaceOptions {
   bool keep_mode = true;
 };
 
+// A file being replaced, written piece by piece as it is made: the pieces go to the exclusive
+// temporary beside the target (or, for a device, FIFO or terminal, to the target itself), and
+// commit() syncs the temporary and renames it over the target. Destroyed without commit(), it
+// removes the temporary and leaves an old file as it was. Throws FileError.
+class FileReplacement : public FileSink {
+ public:
+  FileReplacement(const std::filesystem::path& target, const ReplaceOptions& options);
+  ~FileReplacement() override;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  void write(std::string_view bytes) override;
+  void commit();
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  void send();
+  [[noreturn]] void fail_and_discard(FileStep step, int error);
+  void discard() noexcept;
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;  // empty when the target is written in place
+  int fd_ = -1;
+  int slot_ = -1;  // where remove_replacement_temporaries() finds the temporary's name
+  std::string buffer_;
+};
+
+// Removes the temporaries of the replacements in progress. It only calls unlink, so a handler
+// of the signals that end a program may call it: the old files stay as they were.
+void remove_replacement_temporaries() noexcept;
+
 // Makes `target` hold what `produce` writes. Throws FileError; `produce` may throw too, and
 // either way an old regular file is left as it was.
 void replace_file(const std::filesystem::path& target,

@@ -176,7 +176,7 @@ TEST_P(PreviewProgramFailures, ReportTheProblemAndExitNonZero) {
   EXPECT_TRUE(fs::is_character_file(full));
   // Nothing half-made is left beside it.
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().rfind("old.pdf.", 0), std::string::npos)
+    EXPECT_EQ(entry.path().filename().string().rfind(".old.pdf.", 0), std::string::npos)
         << entry.path();
   }
 }
@@ -210,15 +210,15 @@ TEST_F(PreviewProgram, ASignalWhileThePdfIsMadeLeavesTheOldFileAndNoTemporary) {
   const std::string script = "mkfifo in; (cat LPT1.PRN; exec sleep 60) > in & writer=$!; " +
                              quoted(ZEB_PREVIEW_BINARY) +
                              " --pdf old.pdf in & preview=$!; "
-                             "for i in $(seq 400); do ls old.pdf.?* >/dev/null 2>&1 && break; "
-                             "sleep 0.05; done; ls old.pdf.?* > begun; kill -TERM $preview; "
+                             "for i in $(seq 400); do ls .old.pdf.?* >/dev/null 2>&1 && break; "
+                             "sleep 0.05; done; ls .old.pdf.?* > begun; kill -TERM $preview; "
                              "wait $preview; echo $? > status; kill $writer";
   shell(script);
   EXPECT_NE(read_file(dir_ / "begun"), "");
   EXPECT_EQ(read_file(dir_ / "status"), "143\n");
   EXPECT_EQ(read_file(dir_ / "old.pdf"), "old");
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().rfind("old.pdf.", 0), std::string::npos)
+    EXPECT_EQ(entry.path().filename().string().rfind(".old.pdf.", 0), std::string::npos)
         << entry.path();
   }
 }

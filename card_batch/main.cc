@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
   struct ReleaseCachesAtExit {
-    ~ReleaseCachesAtExit() { preview::release_drawing_caches(); }
+    ~ReleaseCachesAtExit() { card_preview::release_drawing_caches(); }
   } release_caches;
   platform::make_standard_descriptors_valid();
   // SIGINT, SIGTERM and SIGHUP stop the run at the next card, so no output is left half-written;

@@ -11,8 +11,8 @@
 namespace card_batch {
 namespace {
 
-preview::PreviewSettings preview_settings(const card_printer::CardSettings& settings) {
-  preview::PreviewSettings preview;
+card_preview::PreviewSettings preview_settings(const card_printer::CardSettings& settings) {
+  card_preview::PreviewSettings preview;
   preview.card_length = PreviewOutput::card_length(settings);
   return preview;
 }
@@ -25,7 +25,8 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
     : pdf_path_(std::move(pdf_path)),
       png_prefix_(std::move(png_prefix)),
       force_(force),
-      interpreter_(preview_settings(settings), [this](preview::Page&& page) { add_page(page); }) {
+      interpreter_(preview_settings(settings),
+                   [this](card_preview::Page&& page) { add_page(page); }) {
   if (pdf_path_) {
     check_output_path(*pdf_path_, force_);
     pdf_.emplace([this](std::string_view bytes) {
@@ -34,7 +35,7 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
     });
   }
   if (png_prefix_) {
-    check_output_path(preview::png_file_name(*png_prefix_, 1), force_);
+    check_output_path(card_preview::png_file_name(*png_prefix_, 1), force_);
     png_files_.emplace();
   }
 }
@@ -45,7 +46,7 @@ int PreviewOutput::card_length(const card_printer::CardSettings& settings) {
   return static_cast<int>(std::clamp(lines, 1L, 999L));
 }
 
-void PreviewOutput::add_page(const preview::Page& page) {
+void PreviewOutput::add_page(const card_preview::Page& page) {
   ++pages_;
   if (pdf_) {
     // The PDF file is checked again when it is opened, in case it appeared meanwhile.
@@ -53,10 +54,10 @@ void PreviewOutput::add_page(const preview::Page& page) {
     pdf_->add_page(page);
   }
   if (png_files_) {
-    const std::string name = preview::png_file_name(*png_prefix_, pages_);
+    const std::string name = card_preview::png_file_name(*png_prefix_, pages_);
     check_output_path(name, force_);
-    const std::string png = preview::render_png(page, preview::ImageOptions{});
-    auto file = std::make_unique<preview::OutputFile>(name);
+    const std::string png = card_preview::render_png(page, card_preview::ImageOptions{});
+    auto file = std::make_unique<card_preview::OutputFile>(name);
     file->write(png);
     png_files_->commit(std::move(file));
   }

@@ -37,19 +37,19 @@ class PreviewOutput : public platform::PrinterChannel {
   static int card_length(const card_printer::CardSettings& settings);
 
  private:
-  void add_page(const preview::Page& page);
+  void add_page(const card_preview::Page& page);
 
   std::optional<std::string> pdf_path_;
   std::optional<std::string> png_prefix_;
   bool force_;
   std::size_t pages_ = 0;
   // The PDF file is opened with the first card, so that a run with none leaves it alone.
-  std::optional<preview::OutputFile> pdf_file_;
-  std::optional<preview::PdfWriter> pdf_;
+  std::optional<card_preview::OutputFile> pdf_file_;
+  std::optional<card_preview::PdfWriter> pdf_;
   // Each PNG image is synced and put in place while the next card is drawn.
-  std::optional<preview::BackgroundCommit> png_files_;
+  std::optional<card_preview::BackgroundCommit> png_files_;
   // Last, so that it is made after the writers it hands pages to and goes before them.
-  preview::EscpInterpreter interpreter_;
+  card_preview::EscpInterpreter interpreter_;
 };
 
 }  // namespace card_batch

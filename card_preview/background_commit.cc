@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace preview {
+namespace card_preview {
 
 BackgroundCommit::BackgroundCommit(std::size_t most_waiting)
     : most_waiting_(most_waiting == 0 ? 1 : most_waiting), thread_([this] { work(); }) {}
@@ -58,4 +58,4 @@ void BackgroundCommit::work() {
   }
 }
 
-}  // namespace preview
+}  // namespace card_preview

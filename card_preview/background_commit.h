@@ -12,7 +12,7 @@
 
 #include "card_preview/output_file.h"
 
-namespace preview {
+namespace card_preview {
 
 class BackgroundCommit {
  public:
@@ -42,4 +42,4 @@ class BackgroundCommit {
   std::thread thread_;
 };
 
-}  // namespace preview
+}  // namespace card_preview

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 constexpr LineWeight o = LineWeight::none;
@@ -138,4 +138,4 @@ std::optional<BlockFill> block_fill(unsigned char code, double width, double hei
   }
 }
 
-}  // namespace preview
+}  // namespace card_preview

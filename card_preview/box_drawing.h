@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace preview {
+namespace card_preview {
 
 enum class LineWeight : unsigned char { none, single, twin };
 
@@ -43,4 +43,4 @@ std::vector<LineSegment> box_segments(const BoxArms& arms, double width, double 
 // The filled area of a block element; nothing for any other code.
 std::optional<BlockFill> block_fill(unsigned char code, double width, double height);
 
-}  // namespace preview
+}  // namespace card_preview

@@ -18,7 +18,7 @@
 #include "card_preview/box_drawing.h"
 #include "dos/cp437.h"
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 constexpr double kPointsPerInch = 72;
@@ -425,4 +425,4 @@ void release_drawing_caches() {
   FcFini();
 }
 
-}  // namespace preview
+}  // namespace card_preview

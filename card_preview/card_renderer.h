@@ -14,7 +14,7 @@
 
 #include "card_preview/printed_page.h"
 
-namespace preview {
+namespace card_preview {
 
 class RenderError : public std::runtime_error {
  public:
@@ -61,4 +61,4 @@ std::string render_png(const Page& page, const ImageOptions& options);
 // the end of the program. Call it last, when no drawing is under way.
 void release_drawing_caches();
 
-}  // namespace preview
+}  // namespace card_preview

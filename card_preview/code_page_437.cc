@@ -2,7 +2,7 @@
 
 #include "dos/cp437.h"
 
-namespace preview {
+namespace card_preview {
 
 char32_t cp437_character(unsigned char code) {
   // An IBM-mode printer prints 128-255 as the screen shows them; control codes print nothing.
@@ -10,4 +10,4 @@ char32_t cp437_character(unsigned char code) {
   return dos::cp437_to_unicode(code);
 }
 
-}  // namespace preview
+}  // namespace card_preview

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 constexpr std::size_t kIncomplete = 0;
@@ -178,4 +178,4 @@ int bit_image_column_width(unsigned char command, unsigned char mode) {
   }
 }
 
-}  // namespace preview
+}  // namespace card_preview

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace preview {
+namespace card_preview {
 
 // `bytes` begins with ESC (27). Gives the number of bytes of the sequence (ESC, the command
 // byte and its parameters and data), or 0 when the stream ends before the sequence does.
@@ -16,4 +16,4 @@ std::size_t escape_sequence_length(std::string_view bytes);
 // ('K', 'L', 'Y', 'Z', '^' or '*') with density `mode` (used by '*' and '^' only).
 int bit_image_column_width(unsigned char command, unsigned char mode);
 
-}  // namespace preview
+}  // namespace card_preview

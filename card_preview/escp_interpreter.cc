@@ -11,7 +11,7 @@
 #include "card_preview/code_page_437.h"
 #include "card_preview/escape_sequence.h"
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 // Horizontal positions count in 1/720 inch, vertical ones in 1/216 inch (the line feed unit of
@@ -484,4 +484,4 @@ std::vector<Page> interpret(std::string_view bytes, const PreviewSettings& setti
   return pages;
 }
 
-}  // namespace preview
+}  // namespace card_preview

@@ -16,7 +16,7 @@
 
 #include "card_preview/printed_page.h"
 
-namespace preview {
+namespace card_preview {
 
 // What the stream did that the printed cards do not show.
 struct StreamReport {
@@ -57,4 +57,4 @@ class EscpInterpreter {
 // The cards of a whole stream at once.
 std::vector<Page> interpret(std::string_view bytes, const PreviewSettings& settings);
 
-}  // namespace preview
+}  // namespace card_preview

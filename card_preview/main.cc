@@ -36,7 +36,7 @@ constexpr const char* kWideLinesWarning =
 
 // Hands everything that `fd` gives to the interpreter, each piece as soon as it arrives (from
 // a pipe, what the writer has sent so far).
-void read_all(int fd, const std::string& name, preview::EscpInterpreter& interpreter) {
+void read_all(int fd, const std::string& name, card_preview::EscpInterpreter& interpreter) {
   std::vector<char> buffer(kReadSize);
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -49,7 +49,8 @@ void read_all(int fd, const std::string& name, preview::EscpInterpreter& interpr
   }
 }
 
-void read_input(const std::optional<std::string>& path, preview::EscpInterpreter& interpreter) {
+void read_input(const std::optional<std::string>& path,
+                card_preview::EscpInterpreter& interpreter) {
   if (!path) return read_all(STDIN_FILENO, "standard input", interpreter);
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
@@ -64,7 +65,7 @@ void read_input(const std::optional<std::string>& path, preview::EscpInterpreter
 
 // The warning for lines cut off at the card's right edge, for instance when a stream prints
 // in 10 characters per inch what is laid out for condensed print.
-void warn_of_wide_lines(const preview::StreamReport& report) {
+void warn_of_wide_lines(const card_preview::StreamReport& report) {
   if (report.wide_lines == 0) return;
   std::cerr << "zeb-preview: " << kWideLinesWarning << " (" << report.wide_lines
             << (report.wide_lines == 1 ? " line" : " lines") << " on " << report.wide_cards
@@ -74,7 +75,7 @@ void warn_of_wide_lines(const preview::StreamReport& report) {
 // Ctrl-C, SIGTERM and SIGHUP end the program as usual, but first remove the half-written
 // temporary file beside the PDF (or PNG), which would otherwise stay.
 void end_at_signal(int signal_number) {
-  preview::remove_output_temporaries();
+  card_preview::remove_output_temporaries();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
@@ -92,12 +93,12 @@ void remove_temporaries_at_signals() {
   }
 }
 
-int run(const preview::PreviewCommand& command) {
+int run(const card_preview::PreviewCommand& command) {
   remove_temporaries_at_signals();
   const std::string input_name = command.input_path.value_or("standard input");
   // The PDF file is opened with the first card, so that a stream with none leaves it alone.
-  std::optional<preview::OutputFile> pdf_file;
-  std::optional<preview::PdfWriter> pdf;
+  std::optional<card_preview::OutputFile> pdf_file;
+  std::optional<card_preview::PdfWriter> pdf;
   if (command.pdf_path) {
     pdf.emplace([&](std::string_view bytes) {
       if (!pdf_file) pdf_file.emplace(*command.pdf_path);
@@ -105,16 +106,16 @@ int run(const preview::PreviewCommand& command) {
     });
   }
   // Each PNG image is synced and put in place while the next card is drawn.
-  std::optional<preview::BackgroundCommit> png_files;
+  std::optional<card_preview::BackgroundCommit> png_files;
   if (command.png_prefix) png_files.emplace();
   std::size_t cards = 0;
-  preview::EscpInterpreter interpreter(command.settings, [&](preview::Page&& page) {
+  card_preview::EscpInterpreter interpreter(command.settings, [&](card_preview::Page&& page) {
     ++cards;
     if (pdf) pdf->add_page(page);
     if (png_files) {
-      const std::string png = preview::render_png(page, command.image);
-      auto file =
-          std::make_unique<preview::OutputFile>(preview::png_file_name(*command.png_prefix, cards));
+      const std::string png = card_preview::render_png(page, command.image);
+      auto file = std::make_unique<card_preview::OutputFile>(
+          card_preview::png_file_name(*command.png_prefix, cards));
       file->write(png);
       png_files->commit(std::move(file));
     }
@@ -137,8 +138,8 @@ int run(const preview::PreviewCommand& command) {
   if (command.pdf_path && *command.pdf_path != "-")
     status << *command.pdf_path << ": " << cards << cards_word << "\n";
   if (command.png_prefix) {
-    status << preview::png_file_name(*command.png_prefix, 1);
-    if (cards > 1) status << " to " << preview::png_file_name(*command.png_prefix, cards);
+    status << card_preview::png_file_name(*command.png_prefix, 1);
+    if (cards > 1) status << " to " << card_preview::png_file_name(*command.png_prefix, cards);
     status << ": " << cards << cards_word << " at " << command.image.dpi << " dpi\n";
   }
   status.flush();
@@ -151,25 +152,26 @@ int run(const preview::PreviewCommand& command) {
 int main(int argc, char** argv) {
   platform::make_standard_descriptors_valid();
   struct ReleaseCachesAtExit {
-    ~ReleaseCachesAtExit() { preview::release_drawing_caches(); }
+    ~ReleaseCachesAtExit() { card_preview::release_drawing_caches(); }
   } release_caches;
   try {
-    const preview::PreviewCommand command =
-        preview::parse_preview_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    const card_preview::PreviewCommand command =
+        card_preview::parse_preview_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (command.help) {
-      std::cout << preview::preview_usage();
+      std::cout << card_preview::preview_usage();
       return 0;
     }
     if (command.version) {
-      std::cout << preview::preview_version();
+      std::cout << card_preview::preview_version();
       return 0;
     }
     if (!command.input_path && ::isatty(STDIN_FILENO)) {
       // Printer bytes are never typed: the user forgot the file name.
-      throw preview::CommandLineError("no printer file given, and standard input is a terminal");
+      throw card_preview::CommandLineError(
+          "no printer file given, and standard input is a terminal");
     }
     return run(command);
-  } catch (const preview::CommandLineError& error) {
+  } catch (const card_preview::CommandLineError& error) {
     std::cerr << "zeb-preview: " << error.what() << "\nTry 'zeb-preview --help'.\n";
     return 2;
   } catch (const std::exception& error) {

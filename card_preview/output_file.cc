@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
@@ -78,4 +78,4 @@ void write_output_file(const std::string& path, std::string_view bytes) {
   file.commit();
 }
 
-}  // namespace preview
+}  // namespace card_preview

@@ -12,7 +12,7 @@
 
 #include "platform/files.h"
 
-namespace preview {
+namespace card_preview {
 
 class OutputError : public std::runtime_error {
  public:
@@ -51,4 +51,4 @@ inline void remove_output_temporaries() noexcept { platform::remove_replacement_
 // All of a file at once.
 void write_output_file(const std::string& path, std::string_view bytes);
 
-}  // namespace preview
+}  // namespace card_preview

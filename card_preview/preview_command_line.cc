@@ -7,7 +7,7 @@
 
 #include "basic/program_info.h"
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 double number_in_range(const std::string& option, const std::string& text, double low,
@@ -121,4 +121,4 @@ std::string preview_usage() {
 
 std::string preview_version() { return basic::version_text("zeb-preview"); }
 
-}  // namespace preview
+}  // namespace card_preview

@@ -13,7 +13,7 @@
 #include "card_preview/card_renderer.h"
 #include "card_preview/printed_page.h"
 
-namespace preview {
+namespace card_preview {
 
 class CommandLineError : public std::runtime_error {
  public:
@@ -43,4 +43,4 @@ std::string preview_usage();
 // The text of --version: the program, the package and its release, the licence.
 std::string preview_version();
 
-}  // namespace preview
+}  // namespace card_preview

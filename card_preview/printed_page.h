@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace preview {
+namespace card_preview {
 
 inline constexpr double kCellHeightIn = 9.0 / 72.0;
 
@@ -58,4 +58,4 @@ struct Page {
   bool blank() const { return runs.empty() && graphics.empty(); }
 };
 
-}  // namespace preview
+}  // namespace card_preview

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,4 +83,4 @@ TEST_F(PreviewBackgroundCommit, FilesWaitingAtTheEndAreStillPutInPlace) {
 }
 
 }  // namespace
-}  // namespace preview
+}  // namespace card_preview

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 constexpr double kWidth = 4.2;
@@ -124,4 +124,4 @@ TEST(PreviewBoxDrawing, BlockElementsFillTheirPartOfTheCell) {
 }
 
 }  // namespace
-}  // namespace preview
+}  // namespace card_preview

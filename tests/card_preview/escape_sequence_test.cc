@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 using namespace std::string_literals;
@@ -66,4 +66,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace preview
+}  // namespace card_preview

@@ -7,7 +7,7 @@
 
 #include "tests/card_preview/card_streams.h"
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 using namespace std::string_literals;
@@ -477,4 +477,4 @@ TEST(EscpRobustness, RandomBytesGivePagesInsideTheirBounds) {
 }
 
 }  // namespace
-}  // namespace preview
+}  // namespace card_preview

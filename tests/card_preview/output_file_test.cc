@@ -11,7 +11,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ TEST_F(PreviewOutputFile, AFailedWriteNamesTheFileAndTheReason) {
 }
 
 }  // namespace
-}  // namespace preview
+}  // namespace card_preview

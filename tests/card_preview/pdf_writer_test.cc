@@ -10,7 +10,7 @@
 #include "card_preview/escp_interpreter.h"
 #include "tests/card_preview/card_streams.h"
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 // Drawing fills the font caches of cairo and fontconfig: emptied at the end, for the leak checker.
@@ -82,4 +82,4 @@ TEST(PdfWriter, AnAbandonedDocumentWritesNothingMore) {
 }
 
 }  // namespace
-}  // namespace preview
+}  // namespace card_preview

@@ -31,7 +31,7 @@ void count_pages(benchmark::State& state, std::size_t pages_per_iteration) {
 void BM_Interpret(benchmark::State& state) {
   std::size_t pages = 0;
   for (auto _ : state) {
-    auto result = preview::interpret(thousand_cards(), {});
+    auto result = card_preview::interpret(thousand_cards(), {});
     pages = result.size();
     benchmark::DoNotOptimize(result);
   }
@@ -42,9 +42,9 @@ BENCHMARK(BM_Interpret)->Unit(benchmark::kMillisecond);
 void BM_InterpretAndPdf(benchmark::State& state) {
   std::size_t pages = 0;
   for (auto _ : state) {
-    const auto result = preview::interpret(thousand_cards(), {});
+    const auto result = card_preview::interpret(thousand_cards(), {});
     pages = result.size();
-    std::string pdf = preview::render_pdf(result);
+    std::string pdf = card_preview::render_pdf(result);
     benchmark::DoNotOptimize(pdf);
   }
   count_pages(state, pages);
@@ -54,10 +54,10 @@ BENCHMARK(BM_InterpretAndPdf)->Unit(benchmark::kMillisecond);
 void BM_InterpretAndPng150Dpi(benchmark::State& state) {
   std::size_t pages = 0;
   for (auto _ : state) {
-    const auto result = preview::interpret(thousand_cards(), {});
+    const auto result = card_preview::interpret(thousand_cards(), {});
     pages = result.size();
-    for (const preview::Page& page : result) {
-      std::string png = preview::render_png(page, {});
+    for (const card_preview::Page& page : result) {
+      std::string png = card_preview::render_png(page, {});
       benchmark::DoNotOptimize(png);
     }
   }

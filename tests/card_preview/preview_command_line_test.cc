@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace preview {
+namespace card_preview {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -80,4 +80,4 @@ TEST(PreviewCommandLine, PngFileNamesCountFromOne) {
 }
 
 }  // namespace
-}  // namespace preview
+}  // namespace card_preview

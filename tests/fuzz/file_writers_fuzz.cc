@@ -142,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 6: {
         const std::string content = input.short_text();
         try {
-          preview::write_output_file(name.string(), content);
+          card_preview::write_output_file(name.string(), content);
           check(read(name) == content, "the output file holds other bytes");
-        } catch (const preview::OutputError&) {
+        } catch (const card_preview::OutputError&) {
           check(snapshot(dir) == before, "an output file that failed changed something");
         }
         break;

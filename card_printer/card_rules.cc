@@ -24,6 +24,25 @@ std::string lower_connector(const BoxCharacters& box) {
          box.fill;
 }
 
+namespace {
+
+// The rule above the children, its titles over the columns of a child line: `lead` line
+// characters after "CHILDREN" and `tail` after "BIRTH PLACE".
+std::string children_rule(const BoxCharacters& box, int lead, int tail) {
+  return titled_rule(box, {{"CHILDREN"},
+                           {{}, lead},
+                           {"SEX"},
+                           {{}, 2},
+                           {"RIN"},
+                           {{}, 2},
+                           {"BIRTH DATE"},
+                           {{}, 3},
+                           {"BIRTH PLACE"},
+                           {{}, tail}});
+}
+
+}  // namespace
+
 CardRules make_card_rules(const BoxCharacters& box) {
   CardRules rules;
   rules.spouse = titled_rule(box, {{"SPOUSE"},
@@ -36,30 +55,12 @@ CardRules make_card_rules(const BoxCharacters& box) {
                                    {{}, 4},
                                    {"MARR PLACE"},
                                    {{}, 24}});
-  rules.individual_children = titled_rule(box, {{"CHILDREN"},
-                                                {{}, 32},
-                                                {"SEX"},
-                                                {{}, 2},
-                                                {"RIN"},
-                                                {{}, 2},
-                                                {"BIRTH DATE"},
-                                                {{}, 3},
-                                                {"BIRTH PLACE"},
-                                                {{}, 23}});
+  rules.individual_children = children_rule(box, 32, 23);
   rules.husband = titled_rule(box, {{{}, 45}, {"HUSBAND"}, {{}, 45}});
   rules.wife = titled_rule(box, {{{}, 46}, {"WIFE"}, {{}, 47}});
   // The titles stand four columns further left than on the individual card: child lines of a
   // marriage card have no marriage number in front.
-  rules.marriage_children = titled_rule(box, {{"CHILDREN"},
-                                              {{}, 28},
-                                              {"SEX"},
-                                              {{}, 2},
-                                              {"RIN"},
-                                              {{}, 2},
-                                              {"BIRTH DATE"},
-                                              {{}, 3},
-                                              {"BIRTH PLACE"},
-                                              {{}, 27}});
+  rules.marriage_children = children_rule(box, 28, 27);
   rules.upper_connector = upper_connector(box);
   rules.lower_connector = lower_connector(box);
   return rules;

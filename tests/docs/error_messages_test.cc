@@ -38,7 +38,7 @@ void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << progra
 const std::vector<ProgramMessages>& programs() {
   static const std::vector<ProgramMessages> kPrograms = {
       {"zeb_and_escgen",
-       {"card_printer", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},
+       {"card_printer", "zeb", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},
        {"ErrorStop"},
        "13. MESSAGES AND WHAT TO DO",
        "13.5 ",

@@ -30,7 +30,6 @@
 #include "card_printer/alignment_card.h"
 #include "card_printer/card_output.h"
 #include "card_printer/individual_card.h"
-#include "card_printer/main_menu.h"
 #include "card_printer/marriage_card.h"
 #include "card_texts/date_text.h"
 #include "card_texts/name_text.h"
@@ -40,6 +39,7 @@
 #include "platform/printer.h"
 #include "platform/record_file.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "zeb/main_menu.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "card_printer/card_settings.h"
-#include "card_printer/config_dialogue.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
 #include "dos/console.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_keys.h"
 #include "tests/support/scripted_keys.h"
+#include "zeb/config_dialogue.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string replacement = card_printer::kInitialReplacementCharacters;
   std::string option_string;
   try {
-    option_string = card_printer::run_config_dialogue(console, replacement, file);
+    option_string = zeb::run_config_dialogue(console, replacement, file);
   } catch (const dos::EndOfInput&) {
     check(keys.remaining() == 0, "the dialogue stopped with keys left");
     check(!fs::exists(file), "ZEB.CFG written before the dialogue ended");
@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Parsed as start-up parses it, the option string gives the settings that were asked.
   dos::Console replay_console(replayed);
-  const card_printer::CardSettings settings =
-      card_printer::ask_configuration(replay_console).settings;
+  const card_printer::CardSettings settings = zeb::ask_configuration(replay_console).settings;
   const card_printer::CardSettings parsed = card_printer::parse_option_string(option_string);
   std::string path = settings.data_path;
   for (char& c : path) c = upper(c);

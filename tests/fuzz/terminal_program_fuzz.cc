@@ -19,7 +19,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "card_printer/zeb_program.h"
 #include "escape_codes/escgen_program.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
@@ -27,6 +26,7 @@
 #include "tests/fuzz/capped_printer.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/worked_example_family.h"
+#include "zeb/zeb_program.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console.add_before_wait([&printer] {
           if (printer) printer->flush();
         });
-        card_printer::ZebEnvironment env;
+        zeb::ZebEnvironment env;
         env.current_dir = dir;
         env.open_printer =
             [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               platform::RecordFile::from_bytes(family.marriage_bytes(),
                                                paf::kMarriageRecordLength));
         };
-        const int result = card_printer::run_zeb(command_line, console, env);
+        const int result = zeb::run_zeb(command_line, console, env);
         if (printer) printer->close();
         return result;
       });

@@ -21,7 +21,6 @@
 #include <memory>
 #include <string>
 
-#include "card_printer/zeb_program.h"
 #include "dos/console.h"
 #include "platform/error_stop.h"
 #include "platform/printer.h"
@@ -30,6 +29,7 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/fuzz_keys.h"
 #include "tests/support/scripted_keys.h"
+#include "zeb/zeb_program.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::press_keys(keys, typed);
   dos::Console console(keys);
   std::unique_ptr<fuzz::CappedPrinter> printer;
-  card_printer::ZebEnvironment env;
+  zeb::ZebEnvironment env;
   env.current_dir = dir;
   env.open_printer =
       [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string command_line = (flags & 1) ? command_text : "<D>" + command_text;
   try {
-    const int status = card_printer::run_zeb(command_line, console, env);
+    const int status = zeb::run_zeb(command_line, console, env);
     check(status == 0, "the program ended with an error status of its own");
     if (printer) printer->close();
   } catch (const dos::EndOfInput&) {

@@ -12,14 +12,15 @@
 #include "card_printer/card_environment.h"
 #include "card_printer/record_selection.h"
 
-namespace card_printer {
+namespace zeb {
 
 // How the menu hands a selected record to a card. The program uses the real cards, and lays
 // out the next records of a list or range on other threads (lay_out_ahead); tests put
 // recorders here, called record by record.
 struct CardPrinters {
-  std::function<void(CardEnvironment&, float, const paf::IndividualRecord&)> individual;
-  std::function<void(CardEnvironment&, float, const paf::MarriageRecord&)> marriage;
+  std::function<void(card_printer::CardEnvironment&, float, const paf::IndividualRecord&)>
+      individual;
+  std::function<void(card_printer::CardEnvironment&, float, const paf::MarriageRecord&)> marriage;
   bool lay_out_ahead = false;
 };
 CardPrinters real_card_printers();
@@ -28,7 +29,7 @@ CardPrinters real_card_printers();
 // at its files again (another program may have changed them) and, when they changed, the texts
 // kept from them are forgotten. Entry 0 which copies reset.ZEB from
 // `current_dir` to the printer, clears the screen and returns exit status 0.
-int run_main_menu(CardEnvironment& env, const std::filesystem::path& current_dir,
+int run_main_menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
                   const CardPrinters& printers = real_card_printers());
 
-}  // namespace card_printer
+}  // namespace zeb

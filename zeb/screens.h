@@ -8,7 +8,7 @@
 
 #include "dos/screen.h"
 
-namespace card_printer {
+namespace zeb {
 
 // The three lines that stand where a DOS program put its author's name and address.
 inline constexpr std::array<std::string_view, 3> kAuthorLines = {
@@ -28,4 +28,4 @@ void show_license_screen(dos::Screen& screen);
 // Menu entry 9.
 void show_documentation_screen(dos::Screen& screen);
 
-}  // namespace card_printer
+}  // namespace zeb

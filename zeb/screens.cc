@@ -1,8 +1,8 @@
-#include "card_printer/screens.h"
+#include "zeb/screens.h"
 
 #include <string>
 
-namespace card_printer {
+namespace zeb {
 namespace {
 
 void start_screen(dos::Screen& screen) {
@@ -140,4 +140,4 @@ void show_documentation_screen(dos::Screen& screen) {
                 });
 }
 
-}  // namespace card_printer
+}  // namespace zeb

@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "basic/program_info.h"
-#include "card_printer/zeb_program.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
 #include "platform/printer.h"
 #include "platform/printer_after_screen.h"
 #include "platform/terminal_program.h"
+#include "zeb/zeb_program.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     console.add_before_wait([&printer] {
       if (printer) printer->flush();
     });
-    card_printer::ZebEnvironment env;
+    zeb::ZebEnvironment env;
     env.current_dir = std::filesystem::current_path();
     env.open_printer =
         [&printer, &console](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     try {
-      status = card_printer::run_zeb(command_line, console, env);
+      status = zeb::run_zeb(command_line, console, env);
     } catch (const platform::Interrupted&) {
       // What was printed still goes to the printer command, which finishes its job; a
       // second signal while zeb waits for it ends both, with that signal's status. (A file

@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "card_printer/config_dialogue.h"
 #include "card_printer/option_file.h"
 #include "dos/console.h"
 #include "tests/card_printer/settings_of.h"
-#include "tests/card_printer/zeb_test_rig.h"
 #include "tests/support/scripted_keys.h"
+#include "tests/zeb/zeb_test_rig.h"
+#include "zeb/config_dialogue.h"
 
 namespace {
 
 class ZebDialogue : public testing::Test {
  protected:
-  card_printer::DialogueAnswers ask() { return card_printer::ask_configuration(console); }
+  zeb::DialogueAnswers ask() { return zeb::ask_configuration(console); }
   std::string row(int r) const { return console.screen().row_text_trimmed(r); }
   // Types the answers up to and including the alternate-character question.
   void type_first_answers(std::string_view alternate = "n") {
@@ -41,7 +41,7 @@ TEST_F(ZebDialogue, ScreenOfAWholeDialogue) {
   keys.type("Y");
   keys.type("16\r");
   keys.type("1\r");
-  card_printer::DialogueAnswers a = ask();
+  zeb::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
 
   const std::vector<std::string> expected = {
@@ -83,7 +83,7 @@ TEST_F(ZebDialogue, ScreenOfAWholeDialogue) {
   EXPECT_EQ(a.settings.autofeed_count, 16);
   EXPECT_EQ(a.settings.left_offset, 0);
   EXPECT_EQ(a.replacement_characters, ",,'''-, ");
-  EXPECT_EQ(card_printer::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
+  EXPECT_EQ(zeb::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
 }
 
 TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
@@ -100,7 +100,7 @@ TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
   keys.type("8\r");
   keys.type("Xn");  // autofeed: no count question follows
   keys.type("12\r");
-  card_printer::DialogueAnswers a = ask();
+  zeb::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(a.settings.pause, 'n');
   EXPECT_EQ(a.settings.form_feed, 'y');
@@ -113,14 +113,14 @@ TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
   EXPECT_EQ(row(17), "Do you want single feed cards to autoload? n");
   EXPECT_EQ(row(18), "");
   EXPECT_EQ(row(19), "What column do you wish to start printing in (1 is first column)? 12");
-  EXPECT_EQ(card_printer::build_option_string(a.settings), "<P> WNFYGNP4L 8O11AN");
+  EXPECT_EQ(zeb::build_option_string(a.settings), "<P> WNFYGNP4L 8O11AN");
 }
 
 TEST_F(ZebDialogue, PathWithACommaIsAskedAgain) {
   keys.type("c:\\a,b\r  c:\\paf  \r");
   keys.type("yNn1");
   keys.type("32\rn1\r");
-  card_printer::DialogueAnswers a = ask();
+  zeb::DialogueAnswers a = ask();
   EXPECT_EQ(a.settings.data_path, "c:\\paf");
   EXPECT_EQ(row(1), "Enter the path that contains PAF.  Example c:\\paf\\data ? c:\\a,b");
   EXPECT_EQ(row(2), "Redo from start");
@@ -151,7 +151,7 @@ TEST_F(ZebDialogue, NumbersOutsideTheirRangeAreAskedAgain) {
     case_keys.type(c.autofeed_count.empty() ? "n" : "y");
     case_keys.type(c.autofeed_count);
     case_keys.type(c.column);
-    card_printer::DialogueAnswers a = card_printer::ask_configuration(case_console);
+    zeb::DialogueAnswers a = zeb::ask_configuration(case_console);
     EXPECT_EQ(case_keys.remaining(), 0u);
     EXPECT_EQ(a.settings.card_length, c.length);
     EXPECT_EQ(a.settings.autofeed_count, c.count);
@@ -169,7 +169,7 @@ TEST_F(ZebDialogue, ReplacementQuestionsFollowEachOtherInPrintZones) {
   keys.type(",,'''-, ");
   keys.type("1");
   keys.type("32\rn1\r");
-  card_printer::DialogueAnswers a = ask();
+  zeb::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(a.replacement_characters, ",,'''-, ");
   EXPECT_EQ(row(10), "set?  Y");
@@ -185,7 +185,7 @@ TEST_F(ZebDialogue, ReplacementQuestionsFollowEachOtherInPrintZones) {
   EXPECT_EQ(console.screen().cell(15, 78).character, ' ');
   EXPECT_EQ(row(16), "");
   EXPECT_EQ(row(17), "Which printer port do you want to use (1 or 2)? 1");
-  EXPECT_EQ(card_printer::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGYP1L32O 0AN");
+  EXPECT_EQ(zeb::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGYP1L32O 0AN");
 }
 
 TEST_F(ZebDialogue, ReplacementQuestionsTakeOnlyOnePrintableByte) {
@@ -201,7 +201,7 @@ TEST_F(ZebDialogue, ReplacementQuestionsTakeOnlyOnePrintableByte) {
   keys.type("+=");
   keys.type("2");
   keys.type("32\rn1\r");
-  card_printer::DialogueAnswers a = ask();
+  zeb::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
   EXPECT_EQ(a.replacement_characters, "aB~ \x81\xFF+=");
   EXPECT_EQ(a.settings.port, "2");
@@ -224,7 +224,7 @@ TEST(ZebOptionString, NumbersKeepTheLastTwoCharactersOfTheirText) {
       {card_test::settings_of("x", 'N', 'N', 'N', "1", 2.5f, 'Y', -12, 0), "<X> WNFNGNP1L.5O 0A12"},
   };
   for (const BuildCase& c : cases) {
-    EXPECT_EQ(card_printer::build_option_string(c.answers), c.option_string);
+    EXPECT_EQ(zeb::build_option_string(c.answers), c.option_string);
   }
 }
 
@@ -235,7 +235,7 @@ TEST(ZebConfigDialogueRun, SetsTheReplacementCharactersAndWritesTheOptionFile) {
   keys.type("c:\\paf\\data\ryNn132\rY16\r1\r");
   std::string replacement = "something else";
   std::string option_string =
-      card_printer::run_config_dialogue(console, replacement, dir.path() / "ZEB.CFG");
+      zeb::run_config_dialogue(console, replacement, dir.path() / "ZEB.CFG");
   EXPECT_EQ(option_string, "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
   EXPECT_EQ(replacement, ",,'''-, ");
   EXPECT_EQ(zeb_test::read_file(dir.path() / "ZEB.CFG"),

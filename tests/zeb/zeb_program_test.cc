@@ -8,9 +8,9 @@
 #include "card_printer/option_file.h"
 #include "paf/database_builder.h"
 #include "platform/error_stop.h"
-#include "tests/card_printer/zeb_test_rig.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/recording_printer.h"
+#include "tests/zeb/zeb_test_rig.h"
 #include "tools/demo_family.h"
 
 namespace {
@@ -192,7 +192,7 @@ TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
   rig.file("ESCGEN.ZEB", std::string("\x1b\x0f\x1b"
                                      "0"));
   rig.file("RESET.ZEB", "\x1b@");
-  rig.env.cards = card_printer::real_card_printers();
+  rig.env.cards = zeb::real_card_printers();
 
   // The screen while the setup codes go to the printer.
   struct SnapshotPrinter : test_support::RecordingPrinter {

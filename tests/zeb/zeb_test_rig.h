@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "card_printer/zeb_program.h"
 #include "dos/console.h"
 #include "platform/printer.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/temp_dir.h"
+#include "zeb/zeb_program.h"
 
 namespace zeb_test {
 
@@ -28,7 +28,7 @@ struct ZebRig {
   dos::Console console{keys};
   test_support::RecordingPrinter printer;
   std::vector<std::string> opened_devices;  // names of the devices the program opened
-  card_printer::ZebEnvironment env;
+  zeb::ZebEnvironment env;
 
   ZebRig() {
     env.current_dir = dir.path();
@@ -46,9 +46,7 @@ struct ZebRig {
   }
   std::string file(const std::string& name) const { return read_file(dir.path() / name); }
 
-  int run(const std::string& command_line) {
-    return card_printer::run_zeb(command_line, console, env);
-  }
+  int run(const std::string& command_line) { return zeb::run_zeb(command_line, console, env); }
 
   std::string row(int r) const { return console.screen().row_text_trimmed(r); }
 };

@@ -8,13 +8,13 @@
 #include "card_printer/card_settings.h"
 #include "dos/console.h"
 
-namespace card_printer {
+namespace zeb {
 
 // The answers as given: one-letter answers hold the key as pressed (small letters stay
 // small); numbers as typed; the left offset is the column answer minus 1.
 struct DialogueAnswers {
-  CardSettings settings;
-  std::string replacement_characters = kInitialReplacementCharacters;
+  card_printer::CardSettings settings;
+  std::string replacement_characters = card_printer::kInitialReplacementCharacters;
 };
 
 // Asks the questions on the screen as it stands (start-up has cleared it), from the cursor
@@ -24,7 +24,7 @@ DialogueAnswers ask_configuration(dos::Console& console);
 
 // Line 1 of ZEB.CFG: "<" path "> " and the codes run together, every letter in capitals.
 // Numbers keep the last two characters of their number text.
-std::string build_option_string(const CardSettings& answers);
+std::string build_option_string(const card_printer::CardSettings& answers);
 
 // Runs the whole dialogue: asks, sets `replacement_characters` from the answers, writes the
 // option file at `option_file` and returns the new option string (which start-up parses into
@@ -32,4 +32,4 @@ std::string build_option_string(const CardSettings& answers);
 std::string run_config_dialogue(dos::Console& console, std::string& replacement_characters,
                                 const std::filesystem::path& option_file);
 
-}  // namespace card_printer
+}  // namespace zeb

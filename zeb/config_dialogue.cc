@@ -1,4 +1,4 @@
-#include "card_printer/config_dialogue.h"
+#include "zeb/config_dialogue.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "basic/questions.h"
 #include "card_printer/option_file.h"
 
-namespace card_printer {
+namespace zeb {
 namespace {
 
 constexpr std::string_view kYesNo = "YyNn";
@@ -66,7 +66,7 @@ std::string ask_replacement_characters(dos::Console& console) {
 DialogueAnswers ask_configuration(dos::Console& console) {
   dos::Screen& screen = console.screen();
   DialogueAnswers answers;
-  CardSettings& a = answers.settings;
+  card_printer::CardSettings& a = answers.settings;
 
   a.data_path =
       basic::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ");
@@ -88,8 +88,9 @@ DialogueAnswers ask_configuration(dos::Console& console) {
   screen.new_line();
   screen.new_line();
 
-  answers.replacement_characters =
-      is_yes(a.alternate) ? ask_replacement_characters(console) : kInitialReplacementCharacters;
+  answers.replacement_characters = is_yes(a.alternate)
+                                       ? ask_replacement_characters(console)
+                                       : card_printer::kInitialReplacementCharacters;
 
   a.port = std::string(
       1, ask_letter(console, "Which printer port do you want to use (1 or 2)? ", "1234"));
@@ -117,7 +118,7 @@ DialogueAnswers ask_configuration(dos::Console& console) {
   return answers;
 }
 
-std::string build_option_string(const CardSettings& a) {
+std::string build_option_string(const card_printer::CardSettings& a) {
   std::string s = "<" + a.data_path + "> ";
   s += 'W';
   s += a.pause;
@@ -142,8 +143,8 @@ std::string run_config_dialogue(dos::Console& console, std::string& replacement_
   const DialogueAnswers answers = ask_configuration(console);
   replacement_characters = answers.replacement_characters;
   std::string option_string = build_option_string(answers.settings);
-  write_option_file(option_file, option_string, replacement_characters);
+  card_printer::write_option_file(option_file, option_string, replacement_characters);
   return option_string;
 }
 
-}  // namespace card_printer
+}  // namespace zeb

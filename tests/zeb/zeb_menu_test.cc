@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "card_printer/main_menu.h"
 #include "card_printer/options.h"
 #include "dos/console.h"
 #include "paf/database_builder.h"
-#include "tests/card_printer/zeb_test_rig.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/scripted_keys.h"
+#include "tests/zeb/zeb_test_rig.h"
+#include "zeb/main_menu.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class ZebMenu : public testing::Test {
 
   int run() {
     card_printer::CardEnvironment env{settings, box, db, printer, console};
-    return card_printer::run_main_menu(env, dir.path(), printers);
+    return zeb::run_main_menu(env, dir.path(), printers);
   }
 
   zeb_test::TempDir dir;
@@ -70,7 +70,7 @@ class ZebMenu : public testing::Test {
   test_support::RecordingPrinter printer;
   test_support::ScriptedKeys keys;
   dos::Console console{keys};
-  card_printer::CardPrinters printers;
+  zeb::CardPrinters printers;
   std::vector<Printed> printed;
   std::vector<std::string> waits;
 };
@@ -145,7 +145,7 @@ TEST_F(ZebMenu, EntriesOneToSixPrintTheSelectedRecords) {
     case_keys.type(c.keys);
     case_keys.type("0");
     card_printer::CardEnvironment env{settings, box, db, printer, case_console};
-    EXPECT_EQ(card_printer::run_main_menu(env, dir.path(), printers), 0);
+    EXPECT_EQ(zeb::run_main_menu(env, dir.path(), printers), 0);
     EXPECT_EQ(case_keys.remaining(), 0u);
     EXPECT_EQ(printed, c.printed);
   }
@@ -166,7 +166,7 @@ TEST_F(ZebMenu, EntryPrompts) {
     dos::Console case_console{case_keys};
     case_keys.type(entry);  // and then no more keys
     card_printer::CardEnvironment env{settings, box, db, printer, case_console};
-    EXPECT_THROW(card_printer::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
+    EXPECT_THROW(zeb::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
     EXPECT_EQ(case_console.screen().row_text(1).substr(0, prompt.size()), prompt) << entry;
     EXPECT_EQ(case_console.screen().column(), static_cast<int>(prompt.size()) + 1) << entry;
   }
@@ -174,7 +174,7 @@ TEST_F(ZebMenu, EntryPrompts) {
   dos::Console range_console{range_keys};
   range_keys.type("61\r");
   card_printer::CardEnvironment env{settings, box, db, printer, range_console};
-  EXPECT_THROW(card_printer::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
+  EXPECT_THROW(zeb::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
   EXPECT_EQ(range_console.screen().row_text_trimmed(1), "Starting MRIN? 1");
   EXPECT_EQ(range_console.screen().row_text_trimmed(2), "Ending MRIN?");
 }

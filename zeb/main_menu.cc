@@ -1,4 +1,4 @@
-#include "card_printer/main_menu.h"
+#include "zeb/main_menu.h"
 
 #include <cmath>
 #include <string>
@@ -9,12 +9,12 @@
 #include "card_printer/card_pipeline.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
-#include "card_printer/screens.h"
 #include "platform/code_file_names.h"
 #include "platform/copy_command.h"
 #include "platform/terminal_program.h"
+#include "zeb/screens.h"
 
-namespace card_printer {
+namespace zeb {
 namespace {
 
 // The words a selection uses for one kind of record.
@@ -33,7 +33,7 @@ constexpr SelectionKind kMarriages{"Enter MRIN to print",
 
 // start, start + 1, ... while not past end, in float arithmetic; a float this large that no
 // longer grows by 1 ends the range.
-class RangeValues : public ValueSource {
+class RangeValues : public card_printer::ValueSource {
  public:
   RangeValues(float start, float end) : value_(start), end_(end) {}
   std::optional<float> next() override {
@@ -53,7 +53,8 @@ class RangeValues : public ValueSource {
 
 class Menu {
  public:
-  Menu(CardEnvironment& env, const std::filesystem::path& current_dir, const CardPrinters& printers)
+  Menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
+       const CardPrinters& printers)
       : env_(env), current_dir_(current_dir), printers_(printers) {}
 
   int run() {
@@ -109,7 +110,7 @@ class Menu {
   // prints nothing.
   void print_card(float value, bool marriage) {
     platform::check_interrupt();
-    std::optional<std::uint64_t> record = selected_record_number(value);
+    std::optional<std::uint64_t> record = card_printer::selected_record_number(value);
     if (!record) return;
     if (marriage) {
       printers_.marriage(env_, value, env_.db.marriage_record(*record));
@@ -119,14 +120,15 @@ class Menu {
   }
 
   void single(const SelectionKind& kind, bool marriage) {
-    float value = basic::ask_number(env_.console, kind.single_prompt,
-                                    [](float v) { return selected_record_number(v).has_value(); });
+    float value = basic::ask_number(env_.console, kind.single_prompt, [](float v) {
+      return card_printer::selected_record_number(v).has_value();
+    });
     print_card(value, marriage);
   }
 
   void list(const SelectionKind& kind, bool marriage) {
     std::string line = basic::ask_text(env_.console, kind.list_prompt);
-    ListValues values(list_values(line));
+    card_printer::ListValues values(card_printer::list_values(line));
     print_cards(values, marriage);
   }
 
@@ -137,10 +139,11 @@ class Menu {
     print_cards(values, marriage);
   }
 
-  void print_cards(ValueSource& values, bool marriage) {
+  void print_cards(card_printer::ValueSource& values, bool marriage) {
     if (printers_.lay_out_ahead) {
-      print_cards_in_order(env_, marriage ? CardKind::kMarriage : CardKind::kIndividual, values,
-                           layout_workers());
+      card_printer::print_cards_in_order(
+          env_, marriage ? card_printer::CardKind::kMarriage : card_printer::CardKind::kIndividual,
+          values, card_printer::layout_workers());
       return;
     }
     while (const std::optional<float> value = values.next()) print_card(*value, marriage);
@@ -148,7 +151,7 @@ class Menu {
 
   void alignment_card() {
     basic::ask_text(env_.console, "Press the <ENTER> key when the printer is ready...");
-    print_alignment_card(env_);
+    card_printer::print_alignment_card(env_);
   }
 
   void information(void (*show)(dos::Screen&)) {
@@ -164,7 +167,7 @@ class Menu {
     return 0;
   }
 
-  CardEnvironment& env_;
+  card_printer::CardEnvironment& env_;
   const std::filesystem::path& current_dir_;
   const CardPrinters& printers_;
 };
@@ -172,12 +175,12 @@ class Menu {
 }  // namespace
 
 CardPrinters real_card_printers() {
-  return CardPrinters{print_individual_card, print_marriage_card, true};
+  return CardPrinters{card_printer::print_individual_card, card_printer::print_marriage_card, true};
 }
 
-int run_main_menu(CardEnvironment& env, const std::filesystem::path& current_dir,
+int run_main_menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
                   const CardPrinters& printers) {
   return Menu(env, current_dir, printers).run();
 }
 
-}  // namespace card_printer
+}  // namespace zeb

@@ -8,8 +8,8 @@
 
 #include "card_printer/option_file.h"
 #include "platform/error_stop.h"
-#include "tests/card_printer/zeb_test_rig.h"
 #include "tests/support/failing_writes.h"
+#include "tests/zeb/zeb_test_rig.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "card_printer/main_menu.h"
 #include "dos/console.h"
 #include "paf/records.h"
 #include "platform/printer.h"
+#include "zeb/main_menu.h"
 
-namespace card_printer {
+namespace zeb {
 
 struct ZebEnvironment {
   // Where ZEB.CFG, ESCGEN.ZEB and reset.ZEB are, and what relative data paths start from.
@@ -35,4 +35,4 @@ struct ZebEnvironment {
 // input as EndOfInput; the caller shows them (platform::run_terminal_program does).
 int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironment& env);
 
-}  // namespace card_printer
+}  // namespace zeb

@@ -1,18 +1,18 @@
-#include "card_printer/zeb_program.h"
+#include "zeb/zeb_program.h"
 
 #include <optional>
 
-#include "card_printer/config_dialogue.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
-#include "card_printer/screens.h"
 #include "paf/records.h"
 #include "platform/code_file_names.h"
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
+#include "zeb/config_dialogue.h"
+#include "zeb/screens.h"
 
-namespace card_printer {
+namespace zeb {
 namespace {
 
 // Reads ZEB.CFG into the option string and the replacement characters. Unless both lines
@@ -20,7 +20,8 @@ namespace {
 // second line shorter than eight characters is not used either.
 std::string read_options(const std::filesystem::path& option_file,
                          std::string& replacement_characters) {
-  std::optional<OptionFileContent> content = read_option_file(option_file);
+  std::optional<card_printer::OptionFileContent> content =
+      card_printer::read_option_file(option_file);
   if (!content) return "NEW";
   if (content->replacement_characters.size() >= 8) {
     replacement_characters = content->replacement_characters;
@@ -57,11 +58,11 @@ void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
 
 int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironment& env) {
   dos::Screen& screen = console.screen();
-  std::string replacement_characters = kInitialReplacementCharacters;
+  std::string replacement_characters = card_printer::kInitialReplacementCharacters;
   screen.set_colors(dos::kYellow, dos::kBlue);
   screen.clear();
 
-  const std::string line = normalise_command_line(command_line);
+  const std::string line = card_printer::normalise_command_line(command_line);
   std::string option_string = line;
   if (!option_string.empty() && option_string[0] == '?') {
     show_command_line_help(screen);
@@ -69,16 +70,17 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   }
 
   const std::filesystem::path option_file =
-      platform::find_in_directory(env.current_dir, kOptionFileName);
-  if (!asks_for_new_options(option_string)) {
-    option_string = merge_option_string(line, read_options(option_file, replacement_characters));
+      platform::find_in_directory(env.current_dir, card_printer::kOptionFileName);
+  if (!card_printer::asks_for_new_options(option_string)) {
+    option_string =
+        card_printer::merge_option_string(line, read_options(option_file, replacement_characters));
   }
-  if (asks_for_new_options(option_string)) {
+  if (card_printer::asks_for_new_options(option_string)) {
     option_string = run_config_dialogue(console, replacement_characters, option_file);
   }
 
-  const CardSettings settings = parse_option_string(option_string);
-  const BoxCharacters box = choose_box_characters(settings, replacement_characters);
+  const card_printer::CardSettings settings = card_printer::parse_option_string(option_string);
+  const card_printer::BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
   const paf::Database db = open_database(settings.data_path, env.current_dir, env);
   platform::PrinterChannel& printer =
@@ -86,8 +88,8 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
 
   send_setup_codes(screen, printer, env.current_dir);
 
-  CardEnvironment card_env{settings, box, db, printer, console};
+  card_printer::CardEnvironment card_env{settings, box, db, printer, console};
   return run_main_menu(card_env, env.current_dir, env.cards);
 }
 
-}  // namespace card_printer
+}  // namespace zeb

@@ -1,9 +1,10 @@
+#include "card_printer/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "card_printer/options.h"
 #include "platform/error_stop.h"
 #include "tests/card_printer/settings_of.h"
 
@@ -55,7 +56,7 @@ TEST(ZebMerge, JoinsCommandLineAndFileLine) {
 
 struct ParseCase {
   std::string option_string;
-  CardSettings expected;
+  card_printer::CardSettings expected;
 };
 
 TEST(ZebParse, OptionStringsGiveTheseSettings) {
@@ -112,8 +113,8 @@ TEST(ZebParse, OptionStringsGiveTheseSettings) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.option_string);
-    CardSettings s = card_printer::parse_option_string(c.option_string);
-    const CardSettings& e = c.expected;
+    card_printer::CardSettings s = card_printer::parse_option_string(c.option_string);
+    const card_printer::CardSettings& e = c.expected;
     EXPECT_EQ(s.data_path, e.data_path);
     EXPECT_EQ(s.pause, e.pause);
     EXPECT_EQ(s.form_feed, e.form_feed);
@@ -152,7 +153,7 @@ TEST(ZebBoxCharacters, ChosenFromTheAlternateCharacterFlag) {
       {'N', "abcdefgh", {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "}},
   };
   for (const BoxCase& c : cases) {
-    CardSettings settings;
+    card_printer::CardSettings settings;
     settings.alternate = c.alternate;
     card_printer::BoxCharacters box = card_printer::choose_box_characters(settings, c.replacement);
     std::vector<std::string> got = {box.top_left, box.top_right,  box.bottom_left, box.bottom_right,

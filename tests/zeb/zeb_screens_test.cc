@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "card_printer/screens.h"
 #include "dos/screen.h"
+#include "zeb/screens.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ Screen dirty_screen() {
 
 TEST(ZebMenuScreen, RowsColumnsAndColours) {
   Screen screen = dirty_screen();
-  card_printer::show_menu_screen(screen);
+  zeb::show_menu_screen(screen);
   struct Row {
     int row, column;
     std::string text;
@@ -48,9 +48,9 @@ TEST(ZebMenuScreen, RowsColumnsAndColours) {
   const std::vector<Row> rows = {
       {3, 32, "K I N - T O O L S"},
       {5, 39, "by"},
-      {6, 27, std::string(card_printer::kAuthorLines[0])},
-      {7, 33, std::string(card_printer::kAuthorLines[1])},
-      {8, 28, std::string(card_printer::kAuthorLines[2])},
+      {6, 27, std::string(zeb::kAuthorLines[0])},
+      {7, 33, std::string(zeb::kAuthorLines[1])},
+      {8, 28, std::string(zeb::kAuthorLines[2])},
       {12, 29, "1  Single person"},
       {13, 29, "2  Multiple people"},
       {14, 29, "3  Range of people"},
@@ -80,7 +80,7 @@ TEST(ZebMenuScreen, RowsColumnsAndColours) {
 
 TEST(ZebCommandLineHelp, RowsAndCursorAfterTheLastRow) {
   Screen screen = dirty_screen();
-  card_printer::show_command_line_help(screen);
+  zeb::show_command_line_help(screen);
   const std::vector<std::string> rows = {
       "ZEB version 2    Written by " + std::string("the KIN-TOOLS card printer team"),
       "",
@@ -138,7 +138,7 @@ void expect_paragraph(const Screen& screen, Paragraph p) {
 void expect_author_rows(const Screen& screen, int first_row) {
   for (int i = 0; i < 3; ++i) {
     std::string text = screen.row_text_trimmed(first_row + i);
-    std::string name(card_printer::kAuthorLines[static_cast<std::size_t>(i)]);
+    std::string name(zeb::kAuthorLines[static_cast<std::size_t>(i)]);
     int column = first_column(screen, first_row + i);
     EXPECT_EQ(text.substr(static_cast<std::size_t>(column - 1)), name);
     // Centred about column 40.
@@ -149,7 +149,7 @@ void expect_author_rows(const Screen& screen, int first_row) {
 
 TEST(ZebLicenseScreen, FillsAll25RowsWithoutScrolling) {
   Screen screen = dirty_screen();
-  card_printer::show_license_screen(screen);
+  zeb::show_license_screen(screen);
   EXPECT_EQ(screen.row_text_trimmed(1), "");
   EXPECT_EQ(screen.row_text_trimmed(2), std::string(31, ' ') + "K I N - T O O L S");
   EXPECT_EQ(screen.row_text_trimmed(3), "");
@@ -161,15 +161,15 @@ TEST(ZebLicenseScreen, FillsAll25RowsWithoutScrolling) {
   EXPECT_NE(screen.row_text(10).find("shareware"), std::string::npos);
   EXPECT_EQ(screen.row_text_trimmed(23), "");
   EXPECT_NE(screen.row_text(24).find("PAF is a trademark"), std::string::npos);
-  EXPECT_EQ(screen.row_text_trimmed(25), card_printer::kAuthorLines[0]);
+  EXPECT_EQ(screen.row_text_trimmed(25), zeb::kAuthorLines[0]);
   EXPECT_EQ(screen.row(), 25);
-  EXPECT_EQ(screen.column(), static_cast<int>(card_printer::kAuthorLines[0].size()) + 1);
+  EXPECT_EQ(screen.column(), static_cast<int>(zeb::kAuthorLines[0].size()) + 1);
   expect_program_colours(screen);
 }
 
 TEST(ZebDocumentationScreen, Rows) {
   Screen screen = dirty_screen();
-  card_printer::show_documentation_screen(screen);
+  zeb::show_documentation_screen(screen);
   EXPECT_EQ(screen.row_text_trimmed(1), "");
   EXPECT_EQ(screen.row_text_trimmed(2), std::string(31, ' ') + "K I N - T O O L S");
   EXPECT_EQ(screen.row_text_trimmed(3), "");

@@ -12,7 +12,7 @@
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/output_file.h"
-#include "card_printer/card_settings.h"
+#include "card_printer/card_form.h"
 #include "platform/printer.h"
 
 namespace card_batch {
@@ -21,7 +21,7 @@ class PreviewOutput : public platform::PrinterChannel {
  public:
   // Throws BatchError when an output exists and `force` is false.
   PreviewOutput(std::optional<std::string> pdf_path, std::optional<std::string> png_prefix,
-                const card_printer::CardSettings& settings, bool force);
+                const card_printer::CardForm& form, bool force);
 
   // Draws each card the bytes complete. Throws BatchError for a PNG image that exists, and the
   // preview's errors (a file that cannot be written, a drawing that fails).
@@ -31,10 +31,6 @@ class PreviewOutput : public platform::PrinterChannel {
   // Draws the last card and puts the files in place. Returns the number of pages. Throws
   // BatchError when no card was printed.
   std::size_t finish();
-
-  // The lines of one card as the preview is told to count them: the card length, plus the
-  // autofeed lines that come before every card.
-  static int card_length(const card_printer::CardSettings& settings);
 
  private:
   void add_page(const card_preview::Page& page);

@@ -14,6 +14,7 @@
 #include "card_batch/progress_meter.h"
 #include "card_batch/raw_output.h"
 #include "card_preview/card_renderer.h"
+#include "card_printer/card_form.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
 #include "platform/dos_path.h"
@@ -24,10 +25,11 @@
 namespace card_batch {
 namespace {
 
-// The card settings and box characters of zeb for the option codes: the codes as zeb reads
-// them after a data path, merged with line 1 of ZEB.CFG with --config.
+// The card form and box characters of zeb for the option codes: the codes as zeb reads them
+// after a data path, merged with line 1 of ZEB.CFG with --config. (The pause flag does not
+// matter: nobody is asked.)
 struct CardLook {
-  card_printer::CardSettings settings;
+  card_printer::CardForm form;
   card_printer::BoxCharacters box;
 };
 
@@ -52,9 +54,8 @@ CardLook card_look(const BatchCommand& command, const std::filesystem::path& cur
     option_string = card_printer::merge_option_string(line, content->option_string);
   }
   CardLook look;
-  look.settings = card_printer::parse_option_string(option_string);
-  look.settings.pause = 'N';
-  look.box = card_printer::choose_box_characters(look.settings, replacement_characters);
+  look.form = card_printer::resolve_card_form(card_printer::parse_option_string(option_string));
+  look.box = card_printer::choose_box_characters(look.form, replacement_characters);
   return look;
 }
 
@@ -89,7 +90,7 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   if (command.output) check_output_path(*command.output, command.force);
   std::optional<PreviewOutput> preview;
   if (command.pdf_path || command.png_prefix) {
-    preview.emplace(command.pdf_path, command.png_prefix, look.settings, command.force);
+    preview.emplace(command.pdf_path, command.png_prefix, look.form, command.force);
   }
 
   const CardSource source = open_card_source(command.source, env.current_dir, env.err);
@@ -102,7 +103,7 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   // The cards, to the raw stream (when there is one) and the preview (when there is one).
   const auto print_cards = [&](platform::PrinterChannel* raw) {
     StreamTee tee(raw, preview ? &*preview : nullptr);
-    CardAdapter adapter(look.settings, look.box, source.db, tee);
+    CardAdapter adapter(look.form, look.box, source.db, tee);
     if (raw) raw->write(codes.raw.setup);
     if (preview) preview->write(codes.preview.setup);
     // The meter counts the cards taken to be laid out, a little ahead of their printing.

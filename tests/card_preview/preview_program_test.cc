@@ -88,7 +88,8 @@ int light_pixels_in_column(cairo_surface_t* image, int x, int from, int to) {
 
 TEST_F(PreviewProgram, TwoCardsBecomeTwoPdfPagesOfSixByFourInchesWithTheCardText) {
   write("LPT1.PRN", preview_test::card_stream(kTwoCards, false));
-  const Outcome run = preview("--pdf cards.pdf LPT1.PRN");
+  // The card edge to edge, without a margin, as the printer puts it on the card.
+  const Outcome run = preview("--margin 0 --pdf cards.pdf LPT1.PRN");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "cards.pdf: 2 cards\n");
 

@@ -5,6 +5,20 @@
 #include "paf_convert/import_report_lines.h"
 
 namespace paf_convert::import {
+namespace {
+
+// The indexes of `records` by their numbers, which are all different.
+template <typename Data>
+std::vector<std::size_t> in_order_of(const std::vector<Data>& records,
+                                     std::uint16_t Data::*number) {
+  std::vector<std::size_t> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return records[a].*number < records[b].*number; });
+  return order;
+}
+
+}  // namespace
 
 const char* link_tag(char tag) {
   switch (tag) {
@@ -31,19 +45,11 @@ void ImportState::message(int line, const std::string& text) {
 }
 
 std::vector<std::size_t> ImportState::persons_in_rin_order() const {
-  std::vector<std::size_t> order(persons.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return persons[a].rin < persons[b].rin; });
-  return order;
+  return in_order_of(persons, &PersonData::rin);
 }
 
 std::vector<std::size_t> ImportState::families_in_mrin_order() const {
-  std::vector<std::size_t> order(families.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return families[a].mrin < families[b].mrin; });
-  return order;
+  return in_order_of(families, &FamilyData::mrin);
 }
 
 void count_detail(ImportState& state, const GedcomNode& node, const char* other) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one way a program opens a PAF 2 database: the directory must exist; each of the three
 // files is found by its DOS spelling (any letter case, an exact match first) and opened in
-// the order INDIV2.DAT, NAME2.DAT, MARR2.DAT; a file that is there must be a regular file.
+// the order INDIV2.DAT, NAME2.DAT, MARR2.DAT; a file read by record must be a regular file.
 // What a missing file means, and how the records are read, is the caller's policy: zeb
 // creates a missing file as the DOS program did, zeb-cards needs INDIV2.DAT and reads the
 // others as empty, the converter needs all three.

@@ -119,7 +119,8 @@ Box Fonts::reach(double width_in, double height_in) {
       const Face& f = face(TextStyle{bold, italic, false});
       const double em = kCapHeightPt / f.cap_height();
       above_pt = std::max(above_pt, f.ascent() * em - kBaselinePt);
-      below_pt = std::max(below_pt, kBaselinePt + f.descent() * em - kCellHeightIn * kPointsPerInch);
+      below_pt =
+          std::max(below_pt, kBaselinePt + f.descent() * em - kCellHeightIn * kPointsPerInch);
     }
   }
   return Box{0, -above_pt / kPointsPerInch, width_in, height_in + below_pt / kPointsPerInch};

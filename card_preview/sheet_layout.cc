@@ -50,8 +50,7 @@ SheetLayout card_pages(double margin_in, double width_in, double height_in, cons
                   std::max(reach.right, width_in), std::max(reach.bottom, height_in)};
   const double room_width = width_in - 2 * margin_in;
   const double room_height = height_in - 2 * margin_in;
-  const double scale =
-      std::min({1.0, room_width / drawn.width(), room_height / drawn.height()});
+  const double scale = std::min({1.0, room_width / drawn.width(), room_height / drawn.height()});
   const double left = margin_in + (room_width - scale * drawn.width()) / 2 - scale * drawn.left;
   const double top = margin_in + (room_height - scale * drawn.height()) / 2 - scale * drawn.top;
   layout.slots.push_back(CardSlot{left, top, scale, drawn});
@@ -63,8 +62,8 @@ SheetLayout sheets(Paper paper, double width_in, double height_in) {
   const double printable_width = sheet.width_in - 2 * kSheetPrintableEdgeIn;
   const double printable_height = sheet.height_in - 2 * kSheetPrintableEdgeIn;
   if (width_in > printable_width + kSlackIn || height_in > printable_height + kSlackIn) {
-    const std::string sheet = std::string(paper == Paper::kA4 ? "an " : "a ") + paper_title(paper);
-    throw PaperError(card_text(width_in, height_in) + " does not fit on " + sheet +
+    const std::string named = std::string(paper == Paper::kA4 ? "an " : "a ") + paper_title(paper);
+    throw PaperError(card_text(width_in, height_in) + " does not fit on " + named +
                      " sheet inside the " + inches_text(kSheetPrintableEdgeIn) +
                      " in edge a printer cannot print on");
   }
@@ -82,13 +81,9 @@ SheetLayout sheets(Paper paper, double width_in, double height_in) {
 
 // The part of `mark` inside `area` when it still is a mark worth cutting along.
 std::optional<CutMark> within(CutMark mark, const Box& area) {
-  const auto clamp_to = [](double v, double low, double high) {
-    return std::clamp(v, low, high);
-  };
-  const CutMark kept{clamp_to(mark.x0_in, area.left, area.right),
-                     clamp_to(mark.y0_in, area.top, area.bottom),
-                     clamp_to(mark.x1_in, area.left, area.right),
-                     clamp_to(mark.y1_in, area.top, area.bottom)};
+  const CutMark kept{
+      std::clamp(mark.x0_in, area.left, area.right), std::clamp(mark.y0_in, area.top, area.bottom),
+      std::clamp(mark.x1_in, area.left, area.right), std::clamp(mark.y1_in, area.top, area.bottom)};
   // A mark whose line runs outside the area is not shortened but dropped.
   if ((mark.x0_in == mark.x1_in && kept.x0_in != mark.x0_in) ||
       (mark.y0_in == mark.y1_in && kept.y0_in != mark.y0_in)) {

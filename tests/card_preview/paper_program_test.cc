@@ -85,9 +85,8 @@ std::vector<PdfWord> sorted(std::vector<PdfWord> words) {
 }
 
 TEST_F(PaperProgram, EachPaperHasItsPageSizeAndItsCardsAPage) {
-  write("LPT1.PRN", preview_test::card_stream({numbered_card(1), numbered_card(2),
-                                               numbered_card(3)},
-                                              false));
+  write("LPT1.PRN",
+        preview_test::card_stream({numbered_card(1), numbered_card(2), numbered_card(3)}, false));
   const struct {
     const char* arguments;
     const char* page_size;  // as a regular expression
@@ -96,7 +95,8 @@ TEST_F(PaperProgram, EachPaperHasItsPageSizeAndItsCardsAPage) {
   } cases[] = {
       {"", "432 x 288 pts", 3, "cards.pdf: 3 cards\n"},
       {"--margin 0", "432 x 288 pts", 3, "cards.pdf: 3 cards\n"},
-      {"--paper letter", "612 x 792 pts \\(letter\\)", 2, "cards.pdf: 3 cards on 2 Letter sheets\n"},
+      {"--paper letter", "612 x 792 pts \\(letter\\)", 2,
+       "cards.pdf: 3 cards on 2 Letter sheets\n"},
       {"--paper A4", "595\\.276 x 841\\.89 pts \\(A4\\)", 2, "cards.pdf: 3 cards on 2 A4 sheets\n"},
       // Cards of 6 inches square: one a sheet.
       {"--paper letter --height 6", "612 x 792 pts \\(letter\\)", 3,
@@ -127,9 +127,8 @@ TEST_F(PaperProgram, EachPaperHasItsPageSizeAndItsCardsAPage) {
 }
 
 TEST_F(PaperProgram, ASheetHoldsTwoCardsInTheirOrderTheFirstOnTop) {
-  write("LPT1.PRN", preview_test::card_stream({numbered_card(1), numbered_card(2),
-                                               numbered_card(3)},
-                                              true));
+  write("LPT1.PRN",
+        preview_test::card_stream({numbered_card(1), numbered_card(2), numbered_card(3)}, true));
   ASSERT_EQ(preview("--paper letter --pdf sheets.pdf LPT1.PRN").status, 0);
   const std::vector<PdfPage> pages = word_pages("sheets.pdf");
   ASSERT_EQ(pages.size(), 2u);
@@ -179,8 +178,8 @@ TEST_F(PaperProgram, TheCardsOfASheetAreAtTheirRealSizeFourInchesApart) {
     for (std::size_t i = 0; i < on_card.size(); ++i) {
       SCOPED_TRACE(on_card[i].text);
       // Each word where it is on the card itself, the second card 4 inches below the first.
-      for (const auto& [word, card_top] : {std::pair{first[i], top},
-                                           std::pair{second[i], top + 4 * kPointsPerInch}}) {
+      for (const auto& [word, card_top] :
+           {std::pair{first[i], top}, std::pair{second[i], top + 4 * kPointsPerInch}}) {
         EXPECT_EQ(word.text, on_card[i].text);
         EXPECT_NEAR(word.x_min, left + on_card[i].x_min, kPlacementSlackPt);
         EXPECT_NEAR(word.x_max, left + on_card[i].x_max, kPlacementSlackPt);
@@ -192,8 +191,8 @@ TEST_F(PaperProgram, TheCardsOfASheetAreAtTheirRealSizeFourInchesApart) {
 }
 
 TEST_F(PaperProgram, TextStaysInsideTheMarginOrTheSheetsPrintableArea) {
-  write("LPT1.PRN", preview_test::card_stream({full_card(), preview_test::individual_card()},
-                                              false));
+  write("LPT1.PRN",
+        preview_test::card_stream({full_card(), preview_test::individual_card()}, false));
   const struct {
     const char* arguments;
     double width, height;  // points
@@ -255,7 +254,7 @@ TEST_F(PaperProgram, CutMarksStandInTheMarginAtEveryCardEdgeAndNothingElse) {
   };
   std::vector<Mark> marks;
   for (const int x : {125, 725}) {
-    marks.push_back({x, 100, x, 137});  // above the first card
+    marks.push_back({x, 100, x, 137});   // above the first card
     marks.push_back({x, 963, x, 1000});  // below the second
   }
   for (const int y : {150, 550, 950}) {
@@ -275,7 +274,8 @@ TEST_F(PaperProgram, CutMarksStandInTheMarginAtEveryCardEdgeAndNothingElse) {
       EXPECT_LT(darkest_across(m, along), 200) << along;
     }
     // The gap between the mark and the card stays blank.
-    const int gap_at = vertical ? (m.y0 < 550 ? m.y1 + 6 : m.y0 - 6) : (m.x0 < 425 ? m.x1 + 6 : m.x0 - 6);
+    const int gap_at =
+        vertical ? (m.y0 < 550 ? m.y1 + 6 : m.y0 - 6) : (m.x0 < 425 ? m.x1 + 6 : m.x0 - 6);
     EXPECT_EQ(darkest_across(m, gap_at), 255);
   }
   auto in_mark = [&](int x, int y) {
@@ -327,9 +327,8 @@ TEST_F(PaperProgram, CutMarksStandInTheMarginAtEveryCardEdgeAndNothingElse) {
 TEST_F(PaperProgram, WithoutMarginTheCardPageIsDrawnAsTheEdgeToEdgePageAlwaysWas) {
   // Two cards with line drawing and a card of every style: bold, italic, underlined text, block
   // elements, bold and underlined frames.
-  std::string stream =
-      preview_test::card_stream({preview_test::individual_card(), preview_test::alignment_card()},
-                                true);
+  std::string stream = preview_test::card_stream(
+      {preview_test::individual_card(), preview_test::alignment_card()}, true);
   stream += std::string(preview_test::kSetupCodes) +
             "\x1b"
             "EBOLD\x1b"

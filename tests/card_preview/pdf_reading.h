@@ -31,7 +31,9 @@ std::string page_drawings(const std::string& pdf_bytes);
 struct GreyImage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> pixels;
-  int at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  int at(int x, int y) const {
+    return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  }
 };
 
 // Throws std::runtime_error for bytes that are no binary PGM.

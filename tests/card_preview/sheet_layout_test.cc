@@ -151,7 +151,9 @@ TEST(SheetLayout, ATallCardGoesOneASheetAndACardTooLargeIsRefused) {
     double width, height;
     const char* message;
   } refused[] = {
-      {{Paper::kLetter}, 8.5, 4,
+      {{Paper::kLetter},
+       8.5,
+       4,
        "a card of 8.5 x 4 in does not fit on a Letter sheet inside the 0.25 in edge a printer "
        "cannot print on"},
       {{Paper::kA4}, 6, 11.5, "a card of 6 x 11.5 in does not fit on an A4 sheet"},
@@ -180,9 +182,19 @@ TEST(SheetLayout, PaperNamesAndLengths) {
     const char* text;
     std::optional<double> inches;
   } lengths[] = {
-      {"0.2in", 0.2}, {"5mm", 5 / 25.4}, {"14.4pt", 0.2}, {"1IN", 1.0}, {"0", 0.0},
-      {"0mm", 0.0},   {"5", std::nullopt}, {"-1mm", std::nullopt}, {"in", std::nullopt},
-      {"", std::nullopt}, {"1 in", std::nullopt}, {"1cm", std::nullopt}, {"nanin", std::nullopt},
+      {"0.2in", 0.2},
+      {"5mm", 5 / 25.4},
+      {"14.4pt", 0.2},
+      {"1IN", 1.0},
+      {"0", 0.0},
+      {"0mm", 0.0},
+      {"5", std::nullopt},
+      {"-1mm", std::nullopt},
+      {"in", std::nullopt},
+      {"", std::nullopt},
+      {"1 in", std::nullopt},
+      {"1cm", std::nullopt},
+      {"nanin", std::nullopt},
       {"infin", std::nullopt},
   };
   for (const auto& c : lengths) {

@@ -45,8 +45,8 @@ TEST(ZebCardsProgress, TheBarStaysOnOneLineFitsAResizeAndEndsOnTheSummarysCount)
   LaunchOptions options;
   // The printer command waits a second before it reads: the run stops with its bar drawn
   // while the terminal is made narrower, then goes on.
-  options.arguments = {"--people", "all", "--marriages", "all", "--output",
-                       "|sleep 1; cat > cards.prn", "data"};
+  options.arguments = {
+      "--people", "all", "--marriages", "all", "--output", "|sleep 1; cat > cards.prn", "data"};
   options.working_directory = dir;
   options.columns = 60;
   PtySession s(ZEB_CARDS_BINARY, options);

@@ -192,6 +192,34 @@ TEST_F(ZebCards, ThePdfIsWhatZebPreviewDrawsFromTheStream) {
   EXPECT_EQ(c.out.find("SPOUSE-----"), std::string::npos) << c.out;
 }
 
+TEST_F(ZebCards, ThePdfsFramesAreLineDrawingUnlessTheCodesSetG) {
+  write_demo_database(dir_ / "data");
+  const struct {
+    const char* name;
+    const char* arguments;
+    const char* option_file;  // ZEB.CFG, read with --config
+    bool hyphens;             // frames of replacement characters, as the stream has them
+  } cases[] = {
+      {"no codes", "", nullptr, false},
+      {"other codes", "--options FN", nullptr, false},
+      {"G Y given", "--options GY", nullptr, true},
+      {"G N given", "--options GN", nullptr, false},
+      {"G Y in ZEB.CFG", "--config", "<elsewhere> GY FN\r\n,,'''-, \r\n", true},
+      {"no G in ZEB.CFG", "--config", "<elsewhere> FN\r\n,,'''-, \r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "zeb.cfg");
+    if (c.option_file) test_support::write_file(dir_ / "zeb.cfg", c.option_file);
+    const Outcome run = cards("--people 1 --force --quiet --pdf c.pdf --margin 0 " +
+                              std::string(c.arguments) + " data");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout c.pdf -");
+    ASSERT_NE(text.out.find("SPOUSE"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("SPOUSE-----") != std::string::npos, c.hyphens) << text.out;
+  }
+}
+
 TEST_F(ZebCards, APdfWithoutPrinterCodesIsInCondensedPrint) {
   const std::string ged = std::string(ZEB_SOURCE_DIR) + "/tools/demo/demo_family.ged";
   // Frames of hyphens, on the edge-to-edge page: the text reaches the card's last column.

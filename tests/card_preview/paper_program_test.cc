@@ -14,6 +14,7 @@
 
 #include "tests/card_preview/card_streams.h"
 #include "tests/card_preview/pdf_reading.h"
+#include "tests/card_preview/preview_run.h"
 #include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,15 +34,8 @@ constexpr double kSlackPt = 0.01;  // the rounding of the positions pdftotext wr
 // positions to a few decimals.
 constexpr double kPlacementSlackPt = 0.05;
 
-class PaperProgram : public testing::Test {
+class PaperProgram : public preview_test::PreviewRun {
  protected:
-  Outcome shell(const std::string& command) { return test_support::run_shell(dir_, command, dir_); }
-  Outcome preview(const std::string& arguments) {
-    return shell(quoted(ZEB_PREVIEW_BINARY) + " " + arguments);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
   // The words of every page of the PDF, with the page sizes.
   std::vector<PdfPage> word_pages(const std::string& pdf) {
     const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -bbox " + quoted(pdf) + " -");
@@ -56,9 +50,6 @@ class PaperProgram : public testing::Test {
     EXPECT_EQ(image.status, 0) << image.err;
     return preview_test::read_pgm(image.out);
   }
-
-  test_support::TempDir temp_;
-  const fs::path dir_ = temp_.path();
 };
 
 // An individual card whose first word tells it from the others: CARD-1, CARD-2, ...

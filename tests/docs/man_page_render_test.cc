@@ -71,6 +71,14 @@ TEST_P(ManPageRender, ShowsEveryBackslashOfTheSource) {
   EXPECT_EQ(count(page), count(source) / 2) << GetParam() << "(1)";
 }
 
+// The manual is named where this build installs it, which follows the configured prefix.
+TEST_P(ManPageRender, NamesTheManualWhereItIsInstalled) {
+  const std::string page = docs_test::rendered_man_page(GetParam());
+  if (page.empty()) GTEST_SKIP() << "groff is not installed, or the page does not render";
+  EXPECT_NE(page.find(ZEB_MANUAL_PATH), std::string::npos)
+      << GetParam() << "(1) does not name " << ZEB_MANUAL_PATH;
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPages, ManPageRender, testing::ValuesIn(docs_test::man_page_names()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;

@@ -1,17 +1,18 @@
 // Every shell example of README.md, ZEB.DOC and the manual pages runs when pasted. The examples
-// are read out of the documents (the manual pages as groff lays them out, so a backslash that
-// scdoc drops is missed here too) and run with bash against the programs of this build, in a
-// scratch directory set up as a reader's would be: the source's build/ and demo family, a
-// GEDCOM file family.ged, a database data/ with ZEB.CFG naming it, a printer file LPT1.PRN,
-// and $HOME/paf and "$HOME/My Family". zeb and escgen get the keys a reader would type. The
-// examples of one README block share one shell, as pasted together; those of ZEB.DOC and of
-// a page run one after another in one directory, so an example that trips over the files an
+// are read out of the documents (the manual pages as groff lays them out, so that an example
+// whose backslash scdoc dropped fails here as it does for a reader) and run with bash against the
+// programs of this build, in a scratch directory set up as a reader's would be: the source's build/
+// and demo family, a GEDCOM file family.ged, a database data/ with ZEB.CFG naming it, a printer
+// file LPT1.PRN, and $HOME/paf and "$HOME/My Family". zeb and escgen get the keys a reader would
+// type. The examples of one README block share one shell, as pasted together; those of ZEB.DOC and
+// of a page run one after another in one directory, so an example that trips over the files an
 // earlier one made is found. An example that needs a printer, root or this project's own build
 // is skipped, for the reason the table below gives.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>

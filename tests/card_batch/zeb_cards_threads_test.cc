@@ -41,12 +41,10 @@ TEST(ZebCardsThreads, AVariedDatabasePrintsAsOneCardAfterAnother) {
     const test_support::ShellOutcome run = test_support::run_shell(
         dir,
         test_support::quoted(ZEB_CARDS_BINARY) + " --people all --marriages all --options " +
-            test_support::quoted(codes) + " --output cards.prn --force data",
+            test_support::quoted(codes) + " --output cards.prn --force --quiet data",
         temp.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    // The summary and nothing else: no report of a sanitizer.
-    EXPECT_EQ(run.err.rfind("zeb-cards: ", 0), 0u) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err, "");  // no report of a sanitizer either
 
     const paf::Database db = builder.database();
     card_batch::CardChoice choice;

@@ -48,7 +48,8 @@ void note_thread(int) {
 }
 
 TEST(WorkerThreads, ASignalToTheProcessIsHandledOnTheStartingThread) {
-  struct sigaction action {}, previous {};
+  struct sigaction action {
+  }, previous{};
   action.sa_handler = note_thread;
   sigemptyset(&action.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);

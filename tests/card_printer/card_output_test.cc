@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"form_feed", 'Y', 32, 13, "\f", 13},
                     EndCase{"form_feed_overfull", 'Y', 32, 40, "\f", 40},
                     EndCase{"negative_length", 'N', -5, 3, "", 3}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
 
 TEST(EndCard, SendsNothingOnceTheRecordIsDropped) {
   for (char form_feed : {'Y', 'N'}) {
@@ -345,6 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                     AlignmentCase{"offset_half_even", 4.5f, 'N', false, "    "},
                     AlignmentCase{"negative_offset", -2, 'Y', false, ""},
                     AlignmentCase{"line_drawing", 1, 'N', true, " "}),
-    [](const testing::TestParamInfo<AlignmentCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AlignmentCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(CardPipeline, PrintsWhatOneCardAfterAnotherPrints) {
 TEST(CardPipeline, ALayoutPlayedLaterGivesTheCardsBytes) {
   const paf::DatabaseBuilder builder = mixed_database();
   card_test::CardRig rig(builder);
-  for (std::uint16_t rin : {1, 17, 1600}) {
+  for (const std::uint16_t rin : std::initializer_list<std::uint16_t>{1, 17, 1600}) {
     rig.printer.clear();
     rig.keys.press("C");
     card_printer::CardEnvironment env = rig.env();

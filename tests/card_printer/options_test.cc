@@ -75,16 +75,10 @@ TEST(ZebParse, OptionStringsGiveTheseSettings) {
       {"<X> FYFNEW", Settings{.data_path = "X"}},
       {"<X> GNEW", Settings{.data_path = "X", .alternate = 'N'}},
       {"<X> WNEW", Settings{.data_path = "X", .pause = 'N'}},
-      // The command line's own codes come first; the file's path letters are codes too.
-      {"<D:\\X> WN <C:\\Y> WYFYGNP3L20O 5A10", Settings{.data_path = "D:\\X",
-                                                        .pause = 'N',
-                                                        .form_feed = 'Y',
-                                                        .alternate = 'N',
-                                                        .port = "3",
-                                                        .card_length = 20,
-                                                        .autofeed = 'Y',
-                                                        .autofeed_count = 10,
-                                                        .left_offset = 5}},
+      // The command line's own codes come first; the file's path letters are codes too (every
+      // setting, in the order of the option string).
+      {"<D:\\X> WN <C:\\Y> WYFYGNP3L20O 5A10",
+       Settings{"D:\\X", 'N', 'Y', 'N', "3", 20, 'Y', 10, 5}},
       {"P2<C:\\PAF\\DATA> WYFNGNP1L32O 0A16",
        Settings{.alternate = 'N', .port = "2", .autofeed = 'Y'}},
       // N wins over Y for the pause and form-feed flags, in either order.

@@ -215,40 +215,13 @@ struct BuildCase {
 };
 
 TEST(ZebOptionString, NumbersKeepTheLastTwoCharactersOfTheirText) {
+  // The answers in the order of the option string: path, W, F, G, P, L, A, count, O.
   const std::vector<BuildCase> cases = {
-      {Settings{
-           .data_path = "C:\\PAF\\DATA", .alternate = 'N', .autofeed = 'Y', .autofeed_count = 16},
-       "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16"},
-      {Settings{.data_path = "c:\\paf",
-                .port = "2",
-                .card_length = 8,
-                .autofeed_count = 16,
-                .left_offset = 11},
-       "<C:\\PAF> WYFNGYP2L 8O11AN"},
-      {Settings{.pause = 'N',
-                .form_feed = 'Y',
-                .alternate = 'N',
-                .port = "3",
-                .card_length = 100,
-                .autofeed = 'Y',
-                .autofeed_count = 5,
-                .left_offset = 99},
-       "<> WNFYGNP3L00O99A 5"},
-      {Settings{.data_path = "m\x81ller",
-                .pause = 'N',
-                .alternate = 'N',
-                .port = "4",
-                .card_length = 99,
-                .autofeed = 'Y',
-                .left_offset = -1},
-       "<M\x81LLER> WNFNGNP4L99O-1A 0"},
-      {Settings{.data_path = "x",
-                .pause = 'N',
-                .alternate = 'N',
-                .card_length = 2.5f,
-                .autofeed = 'Y',
-                .autofeed_count = -12},
-       "<X> WNFNGNP1L.5O 0A12"},
+      {{"C:\\PAF\\DATA", 'Y', 'N', 'N', "1", 32, 'Y', 16, 0}, "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16"},
+      {{"c:\\paf", 'Y', 'N', 'Y', "2", 8, 'N', 16, 11}, "<C:\\PAF> WYFNGYP2L 8O11AN"},
+      {{"", 'N', 'Y', 'N', "3", 100, 'Y', 5, 99}, "<> WNFYGNP3L00O99A 5"},
+      {{"m\x81ller", 'N', 'N', 'N', "4", 99, 'Y', 0, -1}, "<M\x81LLER> WNFNGNP4L99O-1A 0"},
+      {{"x", 'N', 'N', 'N', "1", 2.5f, 'Y', -12, 0}, "<X> WNFNGNP1L.5O 0A12"},
   };
   for (const BuildCase& c : cases) {
     EXPECT_EQ(zeb::build_option_string(c.answers), c.option_string);

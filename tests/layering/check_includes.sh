@@ -1,6 +1,8 @@
 #!/bin/sh
 # Every include of a room's sources goes to the room itself or to a room above it in the order
-# of the house; no room of the product includes tools/ or tests/ (which may include anything).
+# of the house; no room of the product includes tools/ or tests/ (which may include anything);
+# the rooms of the terminal programs zeb and escgen are included by no other room (zeb-cards
+# prints the cards without zeb's menu, dialogue and screens).
 # Run at the top of the repository (or give its directory): prints each include that goes the
 # wrong way, and each source that stands in no room, and fails.
 set -eu
@@ -8,6 +10,8 @@ cd "${1:-.}"
 
 rooms="dos basic platform paf card_texts card_printer zeb escape_codes card_preview paf_convert
        card_batch"
+
+programs="zeb escape_codes"
 
 rank() {
   i=0
@@ -19,6 +23,13 @@ rank() {
     fi
   done
   echo 0
+}
+
+is_program() {
+  case " $programs " in
+    *" $1 "*) return 0 ;;
+  esac
+  return 1
 }
 
 faults=0
@@ -42,6 +53,9 @@ for room in $rooms; do
         faults=$((faults + 1))
       elif [ "$other" -gt "$own" ]; then
         echo "$file includes $target: $to/ comes after $room/"
+        faults=$((faults + 1))
+      elif [ "$to" != "$room" ] && is_program "$to"; then
+        echo "$file includes $target: $to/ is a program of its own"
         faults=$((faults + 1))
       fi
     done

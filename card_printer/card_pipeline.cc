@@ -1,7 +1,6 @@
 #include "card_printer/card_pipeline.h"
 
 #include <algorithm>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -95,7 +94,7 @@ class Pipeline {
       for (int i = 0; i < workers; ++i) {
         threads_.push_back(platform::start_worker_thread([this, &rules] { work(rules); }));
       }
-    } catch (const std::system_error&) {
+    } catch (...) {
       // No thread to be had: the ones started and this thread do the work.
     }
   }

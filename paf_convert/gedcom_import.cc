@@ -532,6 +532,17 @@ class Importer {
     }
   }
 
+  // A DATE's PHRASE (GEDCOM 7) is the phrase GEDCOM 5.5.1 writes inside the value.
+  void count_date_details(const GedcomNode& date) {
+    for (const GedcomNode& d : date.children) {
+      if (d.tag == "PHRASE") {
+        report().count(date_loss_description(DateLoss::kPhrase));
+      } else {
+        count_detail(d, kEventDetails);
+      }
+    }
+  }
+
   paf::EventEntry read_event(const GedcomNode& event) {
     paf::EventEntry out;
     out.date.qualifier = paf::Qualifier::kBefore;  // all bytes zero when absent
@@ -541,15 +552,14 @@ class Importer {
         has_details = true;
         const ConvertedDate date = convert_gedcom_date(c.value);
         for (DateLoss loss : date.losses) report().count(date_loss_description(loss));
-        if (!date.stored && !date.losses.empty()) {
-          message(c, "date \"" + c.value + "\" not stored");
+        if (const std::string said = date_line_message(c.value, date); !said.empty()) {
+          message(c, said);
         }
         if (date.stored) out.date = date.date;
-        if (date.stored && date.impossible) {
-          message(c, "date \"" + c.value + "\" cannot be true; stored as written");
-          report().count(kImpossibleDates);
-        }
-        for (const GedcomNode& d : c.children) count_detail(d, kEventDetails);
+        if (date.stored && date.impossible) report().count(kImpossibleDates);
+        count_date_details(c);
+      } else if (c.tag == "DATE") {
+        count_date_details(c);  // GEDCOM 7: "2 DATE" with only a PHRASE or a TIME
       } else if (c.tag == "PLAC") {
         if (!trimmed(c.value).empty()) has_details = true;
         const ConvertedPlace place = convert_gedcom_place(c.value);

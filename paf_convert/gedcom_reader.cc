@@ -336,23 +336,39 @@ GedcomNode GedcomFile::record(std::size_t index) const {
   bool have_root = false;
   int undecodable = 0;
   // path[k] is the current node of level k; null under a CONC/CONT line. Every line pushes one
-  // entry, so path holds at least `level` entries when a line arrives.
+  // entry, so path holds at least `level` entries when a line arrives. marks[k] holds the ANSEL
+  // diacritics that end the last line of path[k]'s value: they go with the first letter of a
+  // CONC line that follows.
   std::vector<GedcomNode*> path;
+  std::vector<std::string> marks;
   LineFilter filter;
   for_each_line(text, span.first_line, [&](int number, std::string_view line_text, std::size_t) {
     filter.take(
         number, line_text, 0,
         [&](const RawLine& line, std::size_t) {
           if (line.level == 0 && have_root) return;  // cannot happen inside one span
-          std::string value = decode_to_utf8(line.value, charset_, undecodable);
-          if (!is_pointer(value)) value = unescape_at_signs(std::move(value));
-          path.resize(static_cast<std::size_t>(line.level));
+          const auto level = static_cast<std::size_t>(line.level);
+          path.resize(level);
+          marks.resize(level + 1);
           GedcomNode* parent = line.level > 0 ? path.back() : nullptr;
           if (line.level > 0 && parent == nullptr) {
             path.push_back(nullptr);  // lines under a CONC/CONT line attach to nothing
             return;
           }
-          if (parent != nullptr && (line.tag == "CONC" || line.tag == "CONT")) {
+          const bool continues = parent != nullptr && (line.tag == "CONC" || line.tag == "CONT");
+          // The marks of the line a CONC continues; a CONT line break drops them.
+          std::string& pending = marks[continues ? level - 1 : level];
+          std::string raw = line.tag == "CONC" ? pending : std::string();
+          raw += line.value;
+          pending.clear();
+          if (charset_ == Charset::kAnsel) {
+            const std::size_t n = ansel_marks_at_end(raw);
+            pending = raw.substr(raw.size() - n);
+            raw.resize(raw.size() - n);
+          }
+          std::string value = decode_to_utf8(raw, charset_, undecodable);
+          if (!is_pointer(value)) value = unescape_at_signs(std::move(value));
+          if (continues) {
             if (line.tag == "CONT") parent->value.push_back('\n');
             parent->value += value;
             path.push_back(nullptr);

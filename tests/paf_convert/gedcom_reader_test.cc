@@ -123,6 +123,51 @@ TEST(GedcomReader, CharacterSetsDecodeToTheSameText) {
   }
 }
 
+// ANSEL files as a French program writes them: GEDCOM's four additions to ANSEL (0xBE empty
+// box, 0xBF black box, 0xCD midline e, 0xCE midline o), and an accent that ends a line because
+// CONC split it from its letter. The file stays ANSEL, and the accent joins the letter.
+TEST(GedcomReader, AnselWithGedcomsAdditionsAndAccentsSplitByConc) {
+  struct Case {
+    std::string name;
+    std::string lines;  // after "0 @I1@ INDI"
+    std::string name_value;
+    std::string note_value;
+  };
+  const std::string dolores =
+      "Dolor\xC3\xA8s /VACQU\xC3\x89/";  // Dolores, e-grave; VACQUE, E-acute
+  const std::vector<Case> cases = {
+      {"empty box in a note", "1 NAME Hans /M\xE8uller/\n1 NOTE sealed \xBE\n",
+       "Hans /M\xC3\xBCller/", "sealed \xE2\x96\xA1"},
+      {"black box, midline e and o", "1 NAME Hans /M\xE8uller/\n1 NOTE \xBF \xCD\xCE\n",
+       "Hans /M\xC3\xBCller/", "\xE2\x96\xA0 eo"},
+      {"accent before a CONC in a note",
+       "1 NAME Dolor\xE1"
+       "es /VACQU\xE2"
+       "E/\n1 NOTE the pri\xE1\n2 CONC ere of Ren\xE2\n2 CONC e"
+       "\n",
+       dolores, "the pri\xC3\xA8re of Ren\xC3\xA9"},
+      {"accent before a CONC in the name",
+       "1 NAME Dolor\xE1\n2 CONC es /VACQU\xE2\r\n2 CONC E/\n1 NOTE x\n", dolores, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto doc = read_gedcom("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n" + c.lines + "0 TRLR\n");
+    EXPECT_EQ(doc.charset, Charset::kAnsel);
+    EXPECT_TRUE(doc.problems.empty()) << doc.problems.front().message;
+    ASSERT_EQ(doc.records[1].children.size(), 2u);
+    EXPECT_EQ(doc.records[1].children[0].value, c.name_value);
+    EXPECT_EQ(doc.records[1].children[1].value, c.note_value);
+  }
+  // A Windows-1252 letter at a line end that no CONC continues, as the final a-acute of
+  // "Bogot\xE1" before CONT or any other line, still tells the file is no ANSEL.
+  for (const std::string lines : {"1 NOTE Bogot\xE1\n2 CONT b\n", "1 NAME Jos\xE9 /X/\n",
+                                  "1 BIRT\n2 PLAC Bogot\xE1\n2 DATE 1850\n"}) {
+    SCOPED_TRACE(lines);
+    const auto doc = read_gedcom("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n" + lines + "0 TRLR\n");
+    EXPECT_EQ(doc.charset, Charset::kCp1252);
+  }
+}
+
 TEST(GedcomReader, Utf16WithByteOrderMarkIsRead) {
   std::string le = "\xFF\xFE";
   for (char32_t c : std::u32string{U"0 HEAD\n0 @I1@ INDI\n1 NAME J\u00FCrg /X/\n"}) {

@@ -2,7 +2,8 @@
 # a Debian 12 machine (apt-get as root; otherwise the exact apt-get line is printed).
 
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libcairo2-dev libpng-dev fonts-dejavu-core poppler-utils clang \
+            libvterm-dev libcairo2-dev libpng-dev libzip-dev libicu-dev fonts-dejavu-core \
+            poppler-utils clang \
             libclang-rt-14-dev clang-format time scdoc groff-base man-db
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo

@@ -6,9 +6,14 @@
 #include <optional>
 
 #include "dos/cp437.h"
+#include "paf_convert/gedzip.h"
 
 namespace paf_convert {
 namespace {
+
+// A GEDCOM file of the largest PAF 2 database is a few tens of megabytes: a GEDZIP archive's
+// gedcom.ged that unpacks past this is no such file.
+constexpr std::size_t kGedzipGedcomLimit = std::size_t{1} << 30;
 
 // One line as it stands in the file, before its value is decoded. The views point into the
 // file's text.
@@ -190,6 +195,10 @@ bool is_pointer(std::string_view value) {
 }
 
 GedcomFile::GedcomFile(std::string bytes) {
+  if (is_zip_archive(bytes)) {
+    bytes = gedcom_from_gedzip(bytes, kGedzipGedcomLimit);
+    from_gedzip_ = true;
+  }
   // The byte order mark, else UTF-16 by its zero bytes.
   std::optional<bool> utf16_little;
   std::size_t skip = 0;
@@ -198,17 +207,18 @@ GedcomFile::GedcomFile(std::string bytes) {
   bool utf8_bom = false;
   if (b0 == 0xFF && b1 == 0xFE) {
     utf16_little = true, skip = 2;
-    charset_source_ = "UTF-16 byte order mark";
+    charset_source_ = "byte order mark";
   } else if (b0 == 0xFE && b1 == 0xFF) {
     utf16_little = false, skip = 2;
-    charset_source_ = "UTF-16 byte order mark";
+    charset_source_ = "byte order mark";
   } else if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") {
     utf8_bom = true;
     charset_source_ = "byte order mark";
   } else if ((utf16_little = utf16_by_zero_bytes(bytes))) {
-    charset_source_ = std::string("UTF-16 ") + (*utf16_little ? "little" : "big") +
-                      "-endian, told by its zero bytes";
+    charset_source_ =
+        std::string(*utf16_little ? "little" : "big") + "-endian, told by its zero bytes";
   }
+  utf16_ = utf16_little.has_value();
   if (utf16_little) {
     text_ = utf16_as_utf8(bytes, *utf16_little, skip);
     std::string().swap(bytes);
@@ -220,11 +230,14 @@ GedcomFile::GedcomFile(std::string bytes) {
   while (!text_.empty() && text_.back() == '\x1A') text_.pop_back();
   ends_inside_a_line_ = !text_.empty() && text_.back() != '\n' && text_.back() != '\r';
 
-  // Where each record lies, the malformed lines, the header's CHAR line and the trailer.
+  // Where each record lies, the malformed lines, the header's CHAR and GEDC.VERS lines and the
+  // trailer.
   LineFilter filter;
   bool in_header = false;
   std::string char_value;
   int char_line = 0;
+  std::string header_level1_tag;
+  int version_line = 0;
   const std::string_view text = text_;
   auto start_span = [&](const RawLine& line, std::size_t offset, std::string tag) {
     if (!spans_.empty()) spans_.back().end = offset;
@@ -246,6 +259,12 @@ GedcomFile::GedcomFile(std::string bytes) {
               char_value = std::string(line.value);
               char_line = line.number;
             }
+            if (in_header && line.level == 1) header_level1_tag = line.tag;
+            if (in_header && line.level == 2 && line.tag == "VERS" && header_level1_tag == "GEDC" &&
+                version_line == 0) {
+              version_ = gedcom_version(line.value);
+              version_line = line.number;
+            }
           }
         },
         [&](const RawLine& line, const std::string& message, GedcomProblem::Kind kind,
@@ -261,19 +280,24 @@ GedcomFile::GedcomFile(std::string bytes) {
   });
 
   // The character set: a byte order mark or UTF-16, then valid UTF-8, then the header's CHAR
-  // line; bytes that plainly contradict the CHAR line win over it.
-  const std::optional<Charset> found = charset_from_gedcom_name(char_value);
-  const bool named = char_line != 0 && found.has_value();
+  // line (GEDCOM 7, which has none, is UTF-8); bytes that plainly contradict the header win
+  // over it.
+  const bool utf8_by_version = char_line == 0 && version_.is_gedcom7();
+  const std::optional<Charset> found =
+      utf8_by_version ? Charset::kUtf8 : charset_from_gedcom_name(char_value);
+  const bool named = (char_line != 0 || utf8_by_version) && found.has_value();
   const Charset named_as = named ? *found : Charset::kUtf8;
+  const std::string header = utf8_by_version ? version_.display() : "header";
   const std::string trimmed_name = [&] {
     const std::size_t a = char_value.find_first_not_of(" \t");
     const std::size_t b = char_value.find_last_not_of(" \t");
     return a == std::string::npos ? std::string() : char_value.substr(a, b - a + 1);
   }();
   auto contradiction = [&](Charset read_as, const std::string& why) {
-    problems_.push_back({char_line,
-                         "the header names the character set " + trimmed_name + ", but " + why +
-                             "; read as " + charset_display_name(read_as),
+    const std::string said = utf8_by_version ? "a " + version_.display() + " file is UTF-8"
+                                             : "the header names the character set " + trimmed_name;
+    problems_.push_back({utf8_by_version ? version_line : char_line,
+                         said + ", but " + why + "; read as " + charset_display_name(read_as),
                          GedcomProblem::Kind::kCharset});
   };
   if (!charset_source_.empty()) {
@@ -281,10 +305,10 @@ GedcomFile::GedcomFile(std::string bytes) {
   } else if (!has_high_bytes(text)) {
     // Plain ASCII reads the same in every character set GEDCOM names.
     charset_ = named_as;
-    charset_source_ = named ? "header" : "guessed";
+    charset_source_ = named ? header : "guessed";
   } else if (is_valid_utf8(text)) {
     charset_ = Charset::kUtf8;
-    charset_source_ = named ? "header" : "guessed";
+    charset_source_ = named ? header : "guessed";
     if (named && named_as != Charset::kUtf8) {
       charset_source_ = "its bytes";
       contradiction(Charset::kUtf8, "its bytes are UTF-8");
@@ -295,7 +319,7 @@ GedcomFile::GedcomFile(std::string bytes) {
     contradiction(charset_, "it holds bytes that ASCII does not have");
   } else if (named && named_as == Charset::kAnsel) {
     charset_ = Charset::kAnsel;
-    charset_source_ = "header";
+    charset_source_ = header;
     if (!reads_as_ansel(text) && reads_as_cp1252(text)) {
       charset_ = Charset::kCp1252;
       charset_source_ = "its bytes";
@@ -309,7 +333,7 @@ GedcomFile::GedcomFile(std::string bytes) {
     contradiction(charset_, "its bytes are no UTF-8 text");
   } else if (named) {
     charset_ = named_as;
-    charset_source_ = "header";
+    charset_source_ = header;
   } else {
     charset_ = !reads_as_ansel(text) && reads_as_cp1252(text) ? Charset::kCp1252 : Charset::kAnsel;
     charset_source_ = "guessed";
@@ -327,6 +351,13 @@ GedcomFile::GedcomFile(std::string bytes) {
   }
   std::stable_sort(problems_.begin(), problems_.end(),
                    [](const GedcomProblem& a, const GedcomProblem& b) { return a.line < b.line; });
+}
+
+std::string GedcomFile::description() const {
+  std::string text = from_gedzip_ ? "GEDZIP archive, " : "";
+  if (!version_.number.empty()) text += version_.display() + ", ";
+  return text + "character set " + (utf16_ ? "UTF-16" : charset_display_name(charset_)) + ", " +
+         charset_source_;
 }
 
 GedcomNode GedcomFile::record(std::size_t index) const {

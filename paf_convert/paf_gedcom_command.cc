@@ -96,8 +96,7 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   write_database(result.database, dir, force);
 
   print_warnings(out, result.report);
-  out << "Imported " << file << " into " << dir << " (character set "
-      << charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source() << ")\n";
+  out << "Imported " << file << " into " << dir << " (" << gedcom.description() << ")\n";
   out << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
   out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
   out << "  texts stored: " << result.texts << '\n';

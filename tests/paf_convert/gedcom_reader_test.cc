@@ -179,6 +179,72 @@ TEST(GedcomReader, Utf16WithByteOrderMarkIsRead) {
   EXPECT_EQ(doc.records[1].children[0].value, "J\xC3\xBCrg /X/");
 }
 
+TEST(GedcomVersion, TheHeadersVersNamesIt) {
+  struct Case {
+    std::string vers;
+    std::string number;
+    int major;
+  };
+  const std::vector<Case> cases = {
+      {"5.5.1", "5.5.1", 5}, {" 7.0 ", "7.0", 7}, {"7.0.14", "7.0.14", 7}, {"5.5", "5.5", 5},
+      {"", "", 0},           {"7", "7", 7},       {"7.", "", 0},           {"v7.0", "", 0},
+      {"5..5", "", 0},       {"1234.5", "", 0},   {"7.0\x1B[2J", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vers);
+    const auto version = paf_convert::gedcom_version(c.vers);
+    EXPECT_EQ(version.number, c.number);
+    EXPECT_EQ(version.major, c.major);
+  }
+}
+
+// The first line of a report says what was read: the GEDZIP archive, the GEDCOM version, the
+// character set and how it was chosen. A GEDCOM 7 file, which has no CHAR line, is UTF-8.
+TEST(GedcomReader, TheDescriptionNamesVersionAndCharacterSet) {
+  const std::string v7 = "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 SOUR X\n2 VERS 2.1\n";
+  const std::string v551 = "0 HEAD\n1 SOUR X\n2 VERS 9.9\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  const std::string person = "0 @I1@ INDI\n1 NAME Hans /M\xC3\xBCller/\n0 TRLR\n";
+  auto utf16 = [](const std::string& utf8) {
+    std::u32string wide;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      wide.push_back(c < 0x80 ? c : ((c & 0x1F) << 6) | (utf8[++i] & 0x3F));
+    }
+    std::string bytes = "\xFF\xFE";
+    for (char32_t c : wide) {
+      bytes.push_back(static_cast<char>(c & 0xFF));
+      bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+  };
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string description;
+  };
+  const std::vector<Case> cases = {
+      {"GEDCOM 7", v7 + person, "GEDCOM 7.0, character set UTF-8, GEDCOM 7.0"},
+      {"GEDCOM 7 in ASCII", v7 + "0 TRLR\n", "GEDCOM 7.0, character set UTF-8, GEDCOM 7.0"},
+      {"GEDCOM 5.5.1", v551 + person, "GEDCOM 5.5.1, character set UTF-8, header"},
+      {"no version", "0 HEAD\n1 CHAR UTF-8\n" + person, "character set UTF-8, header"},
+      {"UTF-16", utf16(v551 + person), "GEDCOM 5.5.1, character set UTF-16, byte order mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const paf_convert::GedcomFile file(c.bytes);
+    EXPECT_EQ(file.description(), c.description);
+    EXPECT_TRUE(file.problems().empty()) << file.problems().front().message;
+  }
+  // A GEDCOM 7 file in Windows-1252 is read as such, and the report says why.
+  const paf_convert::GedcomFile latin1(v7 + "0 @I1@ INDI\n1 NAME Hans /M\xFCller/\n0 TRLR\n");
+  EXPECT_EQ(latin1.charset(), Charset::kCp1252);
+  ASSERT_EQ(latin1.problems().size(), 1u);
+  EXPECT_EQ(latin1.problems()[0].line, 3);
+  EXPECT_EQ(latin1.problems()[0].message,
+            "a GEDCOM 7.0 file is UTF-8, but its bytes are no UTF-8 text; read as ANSI "
+            "(Windows-1252)");
+}
+
 TEST(TextEncoding, ToCodePage437WithReplacementsCounted) {
   struct Case {
     std::string utf8;

@@ -287,7 +287,7 @@ GedcomFile::GedcomFile(std::string bytes) {
       utf8_by_version ? Charset::kUtf8 : charset_from_gedcom_name(char_value);
   const bool named = (char_line != 0 || utf8_by_version) && found.has_value();
   const Charset named_as = named ? *found : Charset::kUtf8;
-  const std::string header = utf8_by_version ? version_.display() : "header";
+  const std::string header = utf8_by_version ? "the only one of GEDCOM 7" : "header";
   const std::string trimmed_name = [&] {
     const std::size_t a = char_value.find_first_not_of(" \t");
     const std::size_t b = char_value.find_last_not_of(" \t");

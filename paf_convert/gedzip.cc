@@ -20,7 +20,7 @@ struct EntryCloser {
 
 ConversionError too_large(std::size_t size_limit) {
   return ConversionError("gedcom.ged in the ZIP archive unpacks to more than " +
-                         std::to_string(size_limit) + " bytes: no GEDCOM file of a PAF 2 database");
+                         std::to_string(size_limit) + " bytes");
 }
 
 }  // namespace
@@ -52,9 +52,7 @@ std::string gedcom_from_gedzip(std::string_view bytes, std::size_t size_limit) {
 
   const zip_int64_t index = zip_name_locate(archive.get(), kEntry, 0);
   if (index < 0) {
-    throw ConversionError(
-        "the ZIP archive holds no gedcom.ged (a GEDZIP file keeps its GEDCOM file under that "
-        "name)");
+    throw ConversionError("the ZIP archive holds no gedcom.ged, the GEDCOM file of a GEDZIP file");
   }
   zip_stat_t stat;
   zip_stat_init(&stat);

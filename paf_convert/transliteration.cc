@@ -19,7 +19,7 @@ std::unique_ptr<icu::Transliterator> transliterator(const char* id) {
   std::unique_ptr<icu::Transliterator> made(
       icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
   if (U_FAILURE(status) || !made) {
-    throw ConversionError(std::string("cannot start ICU's transliterator ") + id + ": " +
+    throw ConversionError("cannot start ICU's transliterator " + std::string(id) + ": " +
                           u_errorName(status));
   }
   return made;

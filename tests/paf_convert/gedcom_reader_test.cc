@@ -224,7 +224,8 @@ TEST(GedcomReader, TheDescriptionNamesVersionAndCharacterSet) {
   };
   const std::vector<Case> cases = {
       {"GEDCOM 7", v7 + person, "GEDCOM 7.0, character set UTF-8, the only one of GEDCOM 7"},
-      {"GEDCOM 7 in ASCII", v7 + "0 TRLR\n", "GEDCOM 7.0, character set UTF-8, the only one of GEDCOM 7"},
+      {"GEDCOM 7 in ASCII", v7 + "0 TRLR\n",
+       "GEDCOM 7.0, character set UTF-8, the only one of GEDCOM 7"},
       {"GEDCOM 5.5.1", v551 + person, "GEDCOM 5.5.1, character set UTF-8, header"},
       {"no version", "0 HEAD\n1 CHAR UTF-8\n" + person, "character set UTF-8, header"},
       {"UTF-16", utf16(v551 + person), "GEDCOM 5.5.1, character set UTF-16, byte order mark"},

@@ -41,11 +41,15 @@ struct GedcomProblem {
   Kind kind = Kind::kMalformed;
 };
 
+struct HeaderCharset;
+
 class GedcomFile {
  public:
-  // Takes the file's bytes; the character set is chosen here. A ZIP archive is read as a
-  // GEDZIP file, never as text: its entry gedcom.ged is the GEDCOM file (ConversionError when
-  // it has none or cannot be read).
+  // Takes the file's bytes: unpacks a GEDZIP archive (a ZIP archive is never read as text: its
+  // entry gedcom.ged is the GEDCOM file; ConversionError when it has none or cannot be read),
+  // unwraps a UTF-16 or byte-order-marked form, indexes the records (and finds the malformed
+  // lines and the header's CHAR and GEDC VERS lines on the way), then chooses the character
+  // set (gedcom_charset.h) that values are decoded in.
   explicit GedcomFile(std::string bytes);
 
   // The character set the values are decoded from (UTF-16 is re-encoded as UTF-8 first).
@@ -53,9 +57,9 @@ class GedcomFile {
   const std::string& charset_source() const { return charset_source_; }
   const GedcomVersion& version() const { return version_; }
   bool from_gedzip() const { return from_gedzip_; }
-  // How the file was read, for the first line of a report: "GEDCOM 7.0, character set UTF-8,
-  // header", "GEDZIP archive, GEDCOM 7.0, ...", "GEDCOM 5.5.1, character set UTF-16, byte
-  // order mark".
+  // How the file was read, for the first line of a report: "GEDCOM 5.5.1, character set
+  // ANSEL, header", "GEDZIP archive, GEDCOM 7.0, character set UTF-8, ...", "character set
+  // UTF-16, byte order mark".
   std::string description() const;
   const std::vector<GedcomProblem>& problems() const { return problems_; }
 
@@ -74,6 +78,10 @@ class GedcomFile {
   int line_count() const { return line_count_; }
 
  private:
+  // Where each record lies, the malformed lines and the trailer; the header's CHAR and GEDC
+  // VERS lines.
+  HeaderCharset index_records();
+
   struct Span {
     std::size_t begin = 0, end = 0;  // bytes of the record's lines in text_
     int first_line = 0;

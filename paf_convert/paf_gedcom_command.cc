@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
     "       paf-gedcom export DIR FILE.ged [--force]\n"
-    "       paf-gedcom index DIR [--sort name|rin]\n";
+    "       paf-gedcom index DIR|FILE.ged [--sort name|rin]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
 
@@ -34,8 +34,9 @@ std::string help_text() {
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
          "    --force             replace an existing FILE.ged\n"
-         "  index DIR             list every RIN and MRIN with its names and date: the\n"
-         "                        numbers to type at zeb's menu\n"
+         "  index DIR|FILE.ged    list every RIN and MRIN with its names and date: the\n"
+         "                        numbers to type at zeb's menu (a GEDCOM file is\n"
+         "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
          "  --help                show this text\n"
          "  --version             show the version\n"
@@ -131,7 +132,21 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
-int index_command(const std::vector<std::string>& args, std::ostream& out) {
+// The database `index` lists: a directory's, or a GEDCOM file's imported in memory (nothing
+// is written); the import's warnings (a file cut short) go to `err`.
+paf::Database database_to_index(const std::string& path, std::ostream& err) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status) || !std::filesystem::exists(status)) {
+    return read_database(path);
+  }
+  const GedcomFile gedcom(read_input_file(path));
+  const ImportResult result = import_gedcom(gedcom);
+  print_warnings(err, result.report);
+  return result.database.database();
+}
+
+int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string dir;
   IndexOrder order = IndexOrder::kName;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -159,7 +174,7 @@ int index_command(const std::vector<std::string>& args, std::ostream& out) {
     }
   }
   if (dir.empty()) throw UsageError("index needs a database directory");
-  out << name_index(read_database(dir), order);
+  out << name_index(database_to_index(dir, err), order);
   out.flush();
   if (!out) throw ConversionError("cannot write the standard output");
   return 0;
@@ -186,7 +201,7 @@ int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (arguments[0] == "import") return import_command(rest, out, err);
     if (arguments[0] == "export") return export_command(rest, out);
-    if (arguments[0] == "index") return index_command(rest, out);
+    if (arguments[0] == "index") return index_command(rest, out, err);
     throw UsageError("unknown command " + arguments[0]);
   } catch (const UsageError& e) {
     err << "paf-gedcom: " << e.what() << '\n' << kTryHelp;

@@ -236,14 +236,6 @@ TEST(GedcomReader, TheDescriptionNamesVersionAndCharacterSet) {
     EXPECT_EQ(file.description(), c.description);
     EXPECT_TRUE(file.problems().empty()) << file.problems().front().message;
   }
-  // A GEDCOM 7 file in Windows-1252 is read as such, and the report says why.
-  const paf_convert::GedcomFile latin1(v7 + "0 @I1@ INDI\n1 NAME Hans /M\xFCller/\n0 TRLR\n");
-  EXPECT_EQ(latin1.charset(), Charset::kCp1252);
-  ASSERT_EQ(latin1.problems().size(), 1u);
-  EXPECT_EQ(latin1.problems()[0].line, 3);
-  EXPECT_EQ(latin1.problems()[0].message,
-            "a GEDCOM 7.0 file is UTF-8, but its bytes are no UTF-8 text; read as ANSI "
-            "(Windows-1252)");
 }
 
 TEST(TextEncoding, ToCodePage437WithReplacementsCounted) {

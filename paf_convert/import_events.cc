@@ -45,9 +45,11 @@ paf::EventEntry read_event(ImportState& state, const GedcomNode& event) {
       const ConvertedPlace place = convert_gedcom_place(c.value);
       if (place.leading_joined) state.report().count(kLongPlaces);
       // The builder takes the smallest level first.
+      const int in_latin = state.texts_in_latin;
       for (int level = 3; level >= 0; --level) {
         out.place.push_back(stored_text(state, place.levels[level], c, true));
       }
+      if (state.texts_in_latin != in_latin) state.report().count(kPlacesInLatin);
       for (const GedcomNode& d : c.children) count_detail(state, d, kEventDetails);
     } else {
       count_detail(state, c, kEventDetails);

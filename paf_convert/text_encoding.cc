@@ -419,4 +419,10 @@ std::string utf8_to_cp437(std::string_view utf8, int& replaced) {
   return out;
 }
 
+bool fits_cp437(std::string_view utf8) {
+  int replaced = 0;
+  utf8_to_cp437(utf8, replaced);
+  return replaced == 0;
+}
+
 }  // namespace paf_convert

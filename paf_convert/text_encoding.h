@@ -44,6 +44,9 @@ std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecod
 // `replaced`. Control characters other than the tab (which becomes a blank) are replaced too.
 std::string utf8_to_cp437(std::string_view utf8, int& replaced);
 
+// Whether utf8_to_cp437 replaces nothing of `utf8`: code page 437 shows all its letters.
+bool fits_cp437(std::string_view utf8);
+
 // Code page 437 to UTF-8 is dos::cp437_to_utf8: bytes 1-31 and 127 become the PC's screen
 // glyphs for them.
 using dos::cp437_to_utf8;

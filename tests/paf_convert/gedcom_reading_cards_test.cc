@@ -67,6 +67,13 @@ bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The count the report's summary gives for `what`, or -1 when it has no such line.
+int count_of(const std::string& report, const std::string& what) {
+  const std::size_t at = report.find("\n  " + what + ":");
+  if (at == std::string::npos) return -1;
+  return std::stoi(report.substr(at + 4 + what.size() + 1));
+}
+
 // Code page 437 on the cards: e-grave 0x8A, E-acute 0x90, u-umlaut 0x81 (a to z alone become
 // capitals in a surname).
 TEST_F(ReadingCards, AnselKeepsItsLettersBesideGedcomsAddedCharactersAndSplitAccents) {
@@ -111,9 +118,9 @@ TEST_F(ReadingCards, DatesAsProgramsWriteThemAndWhatTheReportSays) {
       EXPECT_TRUE(has(printed.report, c.said)) << printed.report;
     }
   }
-  EXPECT_TRUE(has(printed.report,
-                  "dates followed by a phrase or a question mark (stored as "
-                  "about):      5"))
+  EXPECT_EQ(
+      count_of(printed.report, "dates followed by a phrase or a question mark (stored as about)"),
+      5)
       << printed.report;
 }
 
@@ -154,9 +161,17 @@ TEST_F(ReadingCards, Gedcom7IsReadAsGedcom551Is) {
     EXPECT_EQ(printed.cards[c.card][c.line].substr(0, c.text.size()), c.text);
   }
   EXPECT_TRUE(has(printed.cards[0][8], "1725BEF")) << printed.cards[0][8];  // MARR TO 1725
-  EXPECT_TRUE(has(printed.report, "line 8: name \"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD /"))
+  EXPECT_TRUE(has(printed.report,
+                  "line 8: name \"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD /\xD0\x9F\xD0"
+                  "\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2/\" taken from its TRAN \"Iwan "
+                  "/Petroff/\" (de)"))
       << printed.report;
-  EXPECT_TRUE(has(printed.report, "date phrases dropped:"));
+  EXPECT_TRUE(has(printed.report, "line 24: name \"")) << printed.report;
+  EXPECT_EQ(count_of(printed.report, "names taken from a TRAN in Latin letters"), 1);
+  EXPECT_EQ(count_of(printed.report, "names written in Latin letters"), 1);
+  // The TRANs left aside (Ukrainian, and John Smith's Russian one) are details not carried.
+  EXPECT_EQ(count_of(printed.report, "other details of names"), 2);
+  EXPECT_EQ(count_of(printed.report, "date phrases dropped"), 2);  // BURI and DEAT
 }
 
 TEST_F(ReadingCards, NamesInOtherScriptsAreWrittenInLatinLetters) {
@@ -165,7 +180,7 @@ TEST_F(ReadingCards, NamesInOtherScriptsAreWrittenInLatinLetters) {
   ASSERT_EQ(printed.cards.size(), 4u);
   // u-acute 0xA3, i-acute 0xA1, o-acute 0xA2, a-acute 0xA0.
   EXPECT_EQ(printed.cards[0][0].substr(0, 45), name("PETROV, Ivan", 'M', "1"));
-  EXPECT_EQ(printed.cards[0][2].substr(25, 23), "Place:  ,,Moskva,Rossi\x83");
+  EXPECT_EQ(printed.cards[0][2].substr(25, 22), "Place:  ,Moskva,Rossi\x83");
   EXPECT_EQ(printed.cards[1][0].substr(0, 45), name("PAPADOPO\xA3LOU, Mar\xA1"
                                                     "a",
                                                     'F', "2"));
@@ -175,11 +190,12 @@ TEST_F(ReadingCards, NamesInOtherScriptsAreWrittenInLatinLetters) {
   for (const std::string said :
        {"line 7: name \"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD /\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0"
         "\xBE\xD0\xB2/\" written in Latin letters: Ivan /Petrov/",
-        "line 13: name \"", "line 16: name \"", "names written in Latin letters:        3",
-        "places written in Latin letters:       1",
-        "characters without a code page 437 form replaced:      1"}) {
+        "line 13: name \"", "line 16: name \""}) {
     EXPECT_TRUE(has(printed.report, said)) << said << "\n" << printed.report;
   }
+  EXPECT_EQ(count_of(printed.report, "names written in Latin letters"), 3) << printed.report;
+  EXPECT_EQ(count_of(printed.report, "places written in Latin letters"), 1);
+  EXPECT_EQ(count_of(printed.report, "characters without a code page 437 form replaced"), 1);
   EXPECT_FALSE(has(printed.report, "line 19: name")) << printed.report;  // Dvorak
 }
 

@@ -153,11 +153,24 @@ void read_name(ImportState& state, const GedcomNode& name, paf::Person& person) 
     read_name_pieces(state, *tran, person);
     return;
   }
+  // A name in another script is written in Latin letters as a whole, before it is split into
+  // pieces: the two syllables of a Chinese given name become two given names, as the export
+  // writes them and an import reads them back.
+  GedcomNode latin_name;
+  const GedcomNode* shown = &name;
+  if (const auto latin = state.latin.to_latin(name.value)) {
+    latin_name = name;
+    latin_name.value = *latin;
+    for (GedcomNode& c : latin_name.children) {
+      if (!is_name_piece(c.tag)) continue;
+      if (const auto piece = state.latin.to_latin(c.value)) c.value = *piece;
+    }
+    shown = &latin_name;
+  }
   const int in_latin = state.texts_in_latin;
-  read_name_pieces(state, name, person);
-  if (state.texts_in_latin != in_latin) {
-    state.message(name, "name \"" + name.value + "\" written in Latin letters: " +
-                            state.latin.to_latin(name.value).value_or(name.value));
+  read_name_pieces(state, *shown, person);
+  if (shown != &name || state.texts_in_latin != in_latin) {
+    state.message(name, "name \"" + name.value + "\" written in Latin letters: " + shown->value);
     state.report().count(kNamesInLatin);
   }
 }

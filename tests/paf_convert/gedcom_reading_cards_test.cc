@@ -184,7 +184,7 @@ TEST_F(ReadingCards, NamesInOtherScriptsAreWrittenInLatinLetters) {
   EXPECT_EQ(printed.cards[1][0].substr(0, 45), name("PAPADOPO\xA3LOU, Mar\xA1"
                                                     "a",
                                                     'F', "2"));
-  EXPECT_EQ(printed.cards[2][0].substr(0, 45), name("LI, XiaoL\xA2ng", 'M', "3"));
+  EXPECT_EQ(printed.cards[2][0].substr(0, 45), name("LI, Xiao L\xA2ng", 'M', "3"));
   // Latin letters code page 437 lacks lose their accent, as before.
   EXPECT_EQ(printed.cards[3][0].substr(0, 45), name("DVOR\xA0K, Anton\xA1n", 'M', "4"));
   for (const std::string said :

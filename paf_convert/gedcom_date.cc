@@ -416,11 +416,15 @@ paf::PackedDate pack_stored_date(const ConvertedDate& converted) {
 }
 
 std::string date_line_message(std::string_view value, const ConvertedDate& converted) {
-  const std::string quoted = "date \"" + std::string(value) + "\"";
   auto has = [&](DateLoss loss) {
     return std::find(converted.losses.begin(), converted.losses.end(), loss) !=
            converted.losses.end();
   };
+  if (converted.stored && !converted.impossible && !has(DateLoss::kUncertain) &&
+      !has(DateLoss::kDayWithoutMonth)) {
+    return "";  // most dates: nothing to say
+  }
+  const std::string quoted = "date \"" + std::string(value) + "\"";
   if (!converted.stored) return converted.losses.empty() ? "" : quoted + " not stored";
   const std::string as = gedcom_date_value(paf::pack_date(converted.date));
   if (has(DateLoss::kUncertain)) {

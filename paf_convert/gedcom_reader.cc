@@ -336,13 +336,18 @@ GedcomNode GedcomFile::record(std::size_t index) const {
           const bool continues = parent != nullptr && (line.tag == "CONC" || line.tag == "CONT");
           // The marks of the line a CONC continues; a CONT line break drops them.
           std::string& pending = marks[continues ? level - 1 : level];
-          std::string raw = line.tag == "CONC" ? pending : std::string();
-          raw += line.value;
+          std::string joined;
+          std::string_view raw = line.value;
+          if (line.tag == "CONC" && !pending.empty()) {
+            joined = pending;
+            joined += line.value;
+            raw = joined;
+          }
           pending.clear();
           if (charset_ == Charset::kAnsel) {
             const std::size_t n = ansel_marks_at_end(raw);
-            pending = raw.substr(raw.size() - n);
-            raw.resize(raw.size() - n);
+            pending.assign(raw.substr(raw.size() - n));
+            raw.remove_suffix(n);
           }
           std::string value = decode_to_utf8(raw, charset_, undecodable);
           if (!is_pointer(value)) value = unescape_at_signs(std::move(value));

@@ -127,12 +127,11 @@ void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& p
 // GEDCOM 7's translation of a name that code page 437 cannot show, into a language written in
 // Latin letters ("2 TRAN Ivan /Petrov/" with "3 LANG ru-Latn"), or null.
 const GedcomNode* latin_translation(const GedcomNode& name) {
-  if (fits_cp437(name.value)) return nullptr;
   for (const GedcomNode& c : name.children) {
+    if (c.tag != "TRAN" || trimmed(c.value).empty()) continue;
     const GedcomNode* language = c.child("LANG");
-    if (c.tag == "TRAN" && !trimmed(c.value).empty() && language &&
-        is_latin_language(trimmed(language->value))) {
-      return &c;
+    if (language && is_latin_language(trimmed(language->value))) {
+      return fits_cp437(name.value) ? nullptr : &c;
     }
   }
   return nullptr;

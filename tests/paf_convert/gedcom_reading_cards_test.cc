@@ -130,8 +130,10 @@ TEST_F(ReadingCards, Gedcom7IsReadAsGedcom551Is) {
   const Printed printed = print(fixture("gedcom7_family.ged"));
   ASSERT_EQ(printed.status, 0) << printed.report;
   ASSERT_EQ(printed.cards.size(), 3u);
-  EXPECT_EQ(printed.report.rfind("Imported ", 0), 0u);
-  EXPECT_TRUE(has(printed.report.substr(0, printed.report.find('\n')),
+  // The import report's first line (zeb-cards' own notes may stand before it).
+  const std::size_t imported = printed.report.find("Imported ");
+  ASSERT_NE(imported, std::string::npos) << printed.report;
+  EXPECT_TRUE(has(printed.report.substr(imported, printed.report.find('\n', imported) - imported),
                   "(GEDCOM 7.0, character set UTF-8, the only one of GEDCOM 7)"))
       << printed.report;
   struct Case {

@@ -124,7 +124,7 @@ TEST_F(ReadingCards, DatesAsProgramsWriteThemAndWhatTheReportSays) {
       << printed.report;
 }
 
-// A GEDCOM 7 file written from the 7.0 specification: no CHAR line, calendars as words, a DATE
+// A file in FamilySearch GEDCOM 7.0: no CHAR line, calendars as words, a DATE
 // with a PHRASE, names with TRAN lines.
 TEST_F(ReadingCards, Gedcom7IsReadAsGedcom551Is) {
   const Printed printed = print(fixture("gedcom7_family.ged"));

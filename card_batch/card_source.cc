@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "card_batch/batch_error.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
@@ -23,14 +22,14 @@ platform::RecordFile record_file(const fs::path& dir, std::string_view name, std
   std::error_code error;
   if (!fs::exists(path, error)) {
     if (required) {
-      throw BatchError(source + " is not a PAF 2 data directory: it holds no INDIV2.DAT");
+      throw platform::ErrorStop(source + " is not a PAF 2 data directory: it holds no INDIV2.DAT");
     }
     return platform::RecordFile::from_bytes("", length);
   }
   try {
     return platform::RecordFile::open(path, length);
   } catch (const platform::ErrorStop& stop) {
-    throw BatchError("cannot read the database: " + std::string(stop.what()));
+    throw platform::ErrorStop("cannot read the database: " + std::string(stop.what()));
   }
 }
 
@@ -52,7 +51,7 @@ std::string read_gedcom_file(const fs::path& path) {
   try {
     return platform::read_whole_file(path, kGedcomSizeLimit);
   } catch (const platform::FileError& error) {
-    throw BatchError("cannot read " + path.string() + ": " + error.reason());
+    throw platform::ErrorStop("cannot read " + path.string() + ": " + error.reason());
   }
 }
 
@@ -61,7 +60,8 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
     const paf_convert::GedcomFile gedcom(read_gedcom_file(path));
     paf_convert::ImportResult result = paf_convert::import_gedcom(gedcom);
     if (result.individuals == 0 && result.families == 0) {
-      throw BatchError(path.string() + " does not import: it holds no individuals or families");
+      throw platform::ErrorStop(path.string() +
+                                " does not import: it holds no individuals or families");
     }
     paf_convert::print_warnings(report, result.report);
     report << "Imported " << path.string() << " in memory (character set "
@@ -70,7 +70,7 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
     paf_convert::print_report(report, result.report);
     return CardSource{result.database.database(), path.string() + " (GEDCOM)"};
   } catch (const paf_convert::ConversionError& error) {
-    throw BatchError(path.string() + " does not import: " + error.what());
+    throw platform::ErrorStop(path.string() + " does not import: " + error.what());
   }
 }
 
@@ -83,7 +83,7 @@ CardSource open_card_source(const std::string& source, const fs::path& current_d
   const fs::file_status status = fs::status(path, error);
   if (fs::is_directory(status)) return open_directory(path, source);
   if (fs::exists(status)) return import_gedcom_file(path, report);
-  throw BatchError(source + ": no such data directory or GEDCOM file");
+  throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
 }
 
 }  // namespace card_batch

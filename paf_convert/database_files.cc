@@ -3,6 +3,7 @@
 #include <array>
 
 #include "paf_convert/conversion_report.h"
+#include "platform/interrupt.h"
 
 namespace paf_convert {
 namespace {
@@ -83,6 +84,8 @@ void write_database(const paf::DatabaseBuilder& database, const fs::path& given_
     if (ec) throw ConversionError("cannot create " + parent_of(dir).string() + ": " + ec.message());
   }
   try {
+    // A stop signal waits until the set is in place: the database is one import or the other.
+    const platform::StopSignalsHeld held;
     platform::replace_files_together(dir, {{kFileNames[0], database.individual_bytes()},
                                            {kFileNames[1], database.name_bytes()},
                                            {kFileNames[2], database.marriage_bytes()}});

@@ -9,7 +9,7 @@ using Args = std::vector<std::string>;
 
 TEST(PreviewCommandLine, DefaultsWriteCardsPdfFromStandardInput) {
   const PreviewCommand command = parse_preview_command_line({});
-  EXPECT_FALSE(command.help);
+  EXPECT_EQ(command.info, platform::InfoRequest::kNone);
   EXPECT_FALSE(command.input_path);
   EXPECT_EQ(command.pdf_path, "cards.pdf");
   EXPECT_FALSE(command.png_prefix);
@@ -31,7 +31,8 @@ TEST(PreviewCommandLine, ReadsEveryOption) {
   EXPECT_EQ(command.settings.card_length, 24);
   EXPECT_EQ(command.settings.page_width_in, 5);
   EXPECT_EQ(command.settings.page_height_in, 3);
-  EXPECT_TRUE(parse_preview_command_line({"--help"}).help);
+  EXPECT_EQ(parse_preview_command_line({"--help"}).info, platform::InfoRequest::kHelp);
+  EXPECT_EQ(parse_preview_command_line({"-h", "--bad"}).info, platform::InfoRequest::kHelp);
   EXPECT_FALSE(parse_preview_command_line({"--pdf", "a.pdf", "-"}).input_path);
 }
 
@@ -49,7 +50,7 @@ TEST_P(PreviewCommandLineErrors, NameTheBadArgument) {
   try {
     parse_preview_command_line(GetParam().arguments);
     FAIL() << "accepted";
-  } catch (const CommandLineError& error) {
+  } catch (const platform::UsageError& error) {
     EXPECT_NE(std::string(error.what()).find(GetParam().message_part), std::string::npos)
         << error.what();
   }
@@ -58,7 +59,7 @@ TEST_P(PreviewCommandLineErrors, NameTheBadArgument) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewCommandLineErrors,
     testing::Values(
-        BadCase{"no_dpi_value", {"--dpi"}, "--dpi wants a value"},
+        BadCase{"no_dpi_value", {"--dpi"}, "--dpi needs a value"},
         BadCase{"dpi_not_a_number", {"--dpi", "many"}, "not \"many\""},
         BadCase{"dpi_with_trailing_text", {"--dpi", "150x"}, "not \"150x\""},
         BadCase{"dpi_too_low", {"--dpi", "0"}, "from 10 to 2400"},
@@ -70,14 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"empty_pdf_name", {"--pdf="}, "--pdf wants a file name"},
         BadCase{"value_for_a_flag", {"--outline=yes"}, "takes no value"},
         BadCase{"unknown_option", {"--colour"}, "unknown option --colour"},
-        BadCase{"two_input_files", {"a.prn", "b.prn"}, "only one printer file"}),
+        BadCase{"two_input_files", {"a.prn", "b.prn"}, "only one printer file"},
+        BadCase{"standard_input_and_a_file", {"-", "b.prn"}, "only one printer file"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PreviewCommandLine, PngFileNamesCountFromOne) {
-  EXPECT_EQ(png_file_name("cards", 1), "cards-001.png");
-  EXPECT_EQ(png_file_name("out/x", 42), "out/x-042.png");
-  EXPECT_EQ(png_file_name("c", 1234), "c-1234.png");
-}
 
 }  // namespace
 }  // namespace card_preview

@@ -30,12 +30,17 @@ struct ProgramMessages {
   std::vector<std::string> other_messages;
   // One message the scan must find, so that a scan that finds nothing cannot pass.
   const char* known_outline;
+  // Source files of the program shell outside the folders whose messages the program shows
+  // (the command line rules, standard output).
+  std::vector<std::string> shell_files = {};
 };
 
 // Names the program in test output, in place of a dump of its bytes.
 void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << program.name; }
 
 const std::vector<ProgramMessages>& programs() {
+  const std::vector<std::string> kShellFiles = {"platform/option_table.cc",
+                                                "platform/standard_output.cc"};
   static const std::vector<ProgramMessages> kPrograms = {
       {"zeb_and_escgen",
        {"card_printer", "zeb", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},
@@ -46,31 +51,36 @@ const std::vector<ProgramMessages>& programs() {
         "        1 file(s) copied", "Hit any key to return to system",
         "End of keyboard input: the program stops.", "Unknown fault while ending the program",
         "Waiting for the printer command to finish: ", "Waiting for a program to read printer ",
-        " needs a terminal of ", "Illegal function call", "Overflow"},
+        " needs a terminal of ", "Illegal function call", "Overflow", "unknown option ",
+        "unexpected argument ", "cannot write standard output: "},
        "Path not found: <...>"},
       {"zeb_preview",
        {"card_preview"},
-       {"CommandLineError", "InputError", "OutputError", "RenderError"},
+       {"UsageError", "ErrorStop", "RenderError"},
        "13.5 ",
        "13.6 ",
        {"nothing is printed in ",
         "lines wider than the card: no condensed-print code at the start of the stream? see "
-        "escgen"},
-       "unknown option <...>"},
+        "escgen",
+        "cannot write standard output: "},
+       "only one printer file, not also <...>",
+       kShellFiles},
       {"paf_gedcom",
        {"paf_convert"},
        {"ConversionError", "UsageError"},
        "13.6 ",
        "13.7 ",
-       {},
-       "unknown command <...>"},
+       {"cannot write standard output: "},
+       "unknown command <...>",
+       kShellFiles},
       {"zeb_cards",
        {"card_batch"},
-       {"BatchError", "UsageError"},
+       {"ErrorStop", "UsageError"},
        "13.7 ",
        "14. ",
-       {"stopped; no output was written"},
-       "<...> <...> is beyond the database (its last <...> is <...>)"},
+       {"stopped; no output was written", "cannot write standard output: "},
+       "<...> <...> is beyond the database (its last <...> is <...>)",
+       kShellFiles},
   };
   return kPrograms;
 }
@@ -90,6 +100,9 @@ std::vector<SourceFile> sources(const ProgramMessages& program) {
       files.push_back({fs::relative(entry.path(), ZEB_SOURCE_DIR).string(),
                        docs_test::read_file(entry.path().string())});
     }
+  }
+  for (const std::string& file : program.shell_files) {
+    files.push_back({file, docs_test::read_file((fs::path(ZEB_SOURCE_DIR) / file).string())});
   }
   return files;
 }

@@ -1,5 +1,6 @@
 #include "card_batch/zeb_cards_program.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,13 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   std::uint64_t continuation = 0;
   // The cards, to the raw stream (when there is one) and the preview (when there is one).
   const auto print_cards = [&](platform::PrinterChannel* raw) {
+    // A message that stops the run starts on a line of its own, not behind the bar.
+    struct BarRemovedOnFailure {
+      ProgressMeter& meter;
+      ~BarRemovedOnFailure() {
+        if (std::uncaught_exceptions() > 0) meter.finish();
+      }
+    } bar_removed{meter};
     StreamTee tee(raw, preview ? &*preview : nullptr);
     CardAdapter adapter(look.settings, look.box, source.db, tee);
     if (raw) raw->write(codes.raw.setup);

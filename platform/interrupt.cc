@@ -1,7 +1,9 @@
 #include "platform/interrupt.h"
 
+#include <poll.h>
 #include <pthread.h>
 
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 
@@ -81,6 +83,24 @@ void clear_interrupt() { g_signal = 0; }
 
 void check_interrupt() {
   if (g_signal != 0) throw Interrupted(g_signal);
+}
+
+void wait_until_readable(int fd) {
+  // The stop signals are blocked while the flag is checked and unblocked only inside ppoll,
+  // so one that arrives just before the wait still ends it.
+  const sigset_t stop = interrupt_signals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  for (;;) {
+    if (g_signal != 0) break;
+    sigset_t during = previous;
+    for (int s : kStopSignalNumbers) sigdelset(&during, s);
+    pollfd pfd{fd, POLLIN, 0};
+    const int n = ::ppoll(&pfd, 1, nullptr, &during);
+    if (n != 0 && !(n < 0 && errno == EINTR)) break;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  check_interrupt();
 }
 
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }

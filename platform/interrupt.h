@@ -75,6 +75,11 @@ struct Interrupted : std::runtime_error {
 // Throws Interrupted when a signal has arrived.
 void check_interrupt();
 
+// Waits until `fd` can be read (or has hung up, or fails), for a read that may block for good
+// (a FIFO, a device). A stop signal ends the wait with Interrupted, also one that came just
+// before it.
+void wait_until_readable(int fd);
+
 // SIGPIPE ignored for good: a pipe whose reader has gone gives EPIPE (for a printer command
 // started where no InterruptHandlers live).
 void ignore_broken_pipes();

@@ -58,6 +58,21 @@ class Terminal : public testing::Test {
     return s.wait_for_cursor(23, 1);
   }
 
+  // From the menu to the first overflow prompt of marriage card 8 (of
+  // family_with_many_children()).
+  static testing::AssertionResult at_overflow_prompt(PtySession& s) {
+    testing::AssertionResult ready = at_menu(s);
+    if (!ready) return ready;
+    s.type("4");
+    ready = s.wait_for_text_at(1, 1, "Enter MRIN to print? ");
+    if (!ready) return ready;
+    s.type("8\r");
+    ready = s.wait_for_text_at(1, 1, kOverflowPrompt);
+    if (!ready) return ready;
+    return s.wait_for_cursor(1, static_cast<int>(kOverflowPrompt.size()) + 1);
+  }
+  static constexpr std::string_view kOverflowPrompt = "'C'ontinue or 'I'gnore rest of card:  ";
+
   test_support::TempDir temp_;
   const fs::path dir_ = temp_.path();
   std::map<std::string, std::string> environment_;
@@ -203,13 +218,7 @@ TEST_F(Terminal, AltOneAtTheMenuDoesNothing) {
 TEST_F(Terminal, AltCAtTheOverflowPromptDoesNothing) {
   worked_example::family_with_many_children().write(dir_ / "paf");
   auto s = start(ZEB_BINARY, {"<paf>", "WN"});
-  ASSERT_TRUE(at_menu(*s));
-  s->type("4");
-  ASSERT_TRUE(s->wait_for_text_at(1, 1, "Enter MRIN to print? "));
-  s->type("8\r");
-  const std::string prompt = "'C'ontinue or 'I'gnore rest of card:  ";
-  ASSERT_TRUE(s->wait_for_text_at(1, 1, prompt));
-  ASSERT_TRUE(s->wait_for_cursor(1, static_cast<int>(prompt.size()) + 1));
+  ASSERT_TRUE(at_overflow_prompt(*s));
   const std::string at_prompt = s->screen_dump();
   s->type(
       "\x1b"
@@ -282,6 +291,29 @@ TEST_F(Terminal, ScreenToAFileGetsNoNotice) {
   EXPECT_EQ(read_file("screen.log").find("needs a terminal"), std::string::npos);
 }
 
+// A file-size limit makes the printer file's write fail: an error stop like any other, with
+// the terminal given back as it was.
+TEST_F(Terminal, AFileSizeLimitIsAPrinterThatCannotBeWritten) {
+  worked_example::family().write(dir_ / "paf");
+  LaunchOptions options;
+  options.arguments = {"-c", "ulimit -f 2; exec \"$0\" '<paf> WN'", ZEB_BINARY};
+  options.working_directory = dir_;
+  options.environment["ZEB_LPT1"] = (dir_ / "lpt1.out").string();
+  PtySession s("/bin/sh", options);
+  ASSERT_TRUE(at_menu(s));
+  s.type("3");  // a range of individual cards, far more than the limit
+  ASSERT_TRUE(s.wait_for_text_at(1, 1, "Starting RIN? "));
+  s.type("1\r");
+  ASSERT_TRUE(s.wait_for_text("Ending RIN? "));
+  s.type("30\r");
+  ASSERT_TRUE(s.wait_for_text("File too large"));
+  ASSERT_TRUE(s.wait_for_text("Hit any key to return to system"));
+  s.type("x");
+  ASSERT_TRUE(s.wait_for_exit_code(1));
+  const TerminalModes modes = s.terminal_modes();
+  EXPECT_TRUE(modes.canonical && modes.echo && modes.signals);
+}
+
 // --- The end of the program: the shell's prompt on a line of its own -------------------------
 
 TEST_F(Terminal, TheLastLineIsEndedAfterAnErrorStop) {
@@ -318,13 +350,7 @@ TEST_F(Terminal, OverflowAnswerShowsWhileASlowPrinterHasNotTakenTheCard) {
   // The printer takes nothing for a while: the bytes reach spooled.prn only after that.
   environment_["ZEB_LPT1"] = "|sleep 3; cat > spooled.prn";
   auto s = start(ZEB_BINARY, {"<paf>", "WN"});
-  ASSERT_TRUE(at_menu(*s));
-  s->type("4");
-  ASSERT_TRUE(s->wait_for_text_at(1, 1, "Enter MRIN to print? "));
-  s->type("8\r");
-  const std::string prompt = "'C'ontinue or 'I'gnore rest of card:  ";
-  ASSERT_TRUE(s->wait_for_text_at(1, 1, prompt));
-  ASSERT_TRUE(s->wait_for_cursor(1, static_cast<int>(prompt.size()) + 1));
+  ASSERT_TRUE(at_overflow_prompt(*s));
   const std::size_t before = s->output().size();
   s->type("c");
   // The echo is drawn on its own (the cursor to row 1 after the prompt, perhaps a colour,

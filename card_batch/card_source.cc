@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
@@ -9,38 +10,28 @@
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
-#include "platform/record_file.h"
 
 namespace card_batch {
 namespace {
 
 namespace fs = std::filesystem;
 
-platform::RecordFile record_file(const fs::path& dir, std::string_view name, std::size_t length,
-                                 bool required, const std::string& source) {
-  const fs::path path = platform::find_dos_name(dir, name);
-  std::error_code error;
-  if (!fs::exists(path, error)) {
-    if (required) {
-      throw platform::ErrorStop(source + " is not a PAF 2 data directory: it holds no INDIV2.DAT");
-    }
-    return platform::RecordFile::from_bytes("", length);
-  }
-  try {
-    return platform::RecordFile::open(path, length);
-  } catch (const platform::ErrorStop& stop) {
-    throw platform::ErrorStop("cannot read the database: " + std::string(stop.what()));
-  }
-}
-
 CardSource open_directory(const fs::path& dir, const std::string& source) {
-  platform::RecordFile individuals =
-      record_file(dir, "indiv2.dat", paf::kIndividualRecordLength, true, source);
-  platform::RecordFile names = record_file(dir, "name2.dat", paf::kNameRecordLength, false, source);
-  platform::RecordFile marriages =
-      record_file(dir, "marr2.dat", paf::kMarriageRecordLength, false, source);
-  return CardSource{paf::Database(std::move(individuals), std::move(names), std::move(marriages)),
-                    "the PAF 2 data in " + dir.string()};
+  try {
+    return CardSource{paf::open_database(dir, paf::kNeedIndividuals),
+                      "the PAF 2 data in " + dir.string()};
+  } catch (const paf::DatabaseError& error) {
+    switch (error.fault()) {
+      case paf::DatabaseFault::kNoDirectory:
+      case paf::DatabaseFault::kNotADirectory:
+        throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
+      case paf::DatabaseFault::kFileMissing:
+        throw platform::ErrorStop(source + " is not a PAF 2 data directory: it holds no " +
+                                  std::string(paf::data_file(*error.file()).dos_name));
+      default:
+        throw platform::ErrorStop("cannot read the database: " + std::string(error.what()));
+    }
+  }
 }
 
 // A GEDCOM file of the largest PAF 2 database is a few tens of megabytes; far more is no

@@ -1,7 +1,6 @@
 #include "paf_convert/database_files.h"
 
-#include <array>
-
+#include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
 #include "platform/interrupt.h"
 
@@ -9,8 +8,6 @@ namespace paf_convert {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<const char*, 3> kFileNames = {"indiv2.dat", "name2.dat", "marr2.dat"};
 
 // "db/" names the directory "db".
 fs::path without_trailing_separator(const fs::path& path) {
@@ -44,26 +41,24 @@ fs::path parent_of(const fs::path& path) {
 }  // namespace
 
 paf::Database read_database(const fs::path& dir) {
-  std::error_code ec;
-  if (!fs::exists(dir, ec)) throw ConversionError(dir.string() + " does not exist");
-  if (!fs::is_directory(dir, ec)) throw ConversionError(dir.string() + " is not a directory");
-  std::array<std::string, 3> contents;
-  for (std::size_t i = 0; i < kFileNames.size(); ++i) {
-    const auto found = platform::find_dos_spelling(dir, kFileNames[i]);
-    if (!found) {
-      throw ConversionError(dir.string() + " holds no PAF database: " + kFileNames[i] +
-                            " not found");
+  try {
+    return paf::open_database(dir, paf::kNeedAllFilesWhole);
+  } catch (const paf::DatabaseError& error) {
+    switch (error.fault()) {
+      case paf::DatabaseFault::kNoDirectory:
+        throw ConversionError(dir.string() + " does not exist");
+      case paf::DatabaseFault::kNotADirectory:
+        throw ConversionError(dir.string() + " is not a directory");
+      case paf::DatabaseFault::kFileMissing:
+        throw ConversionError(dir.string() + " holds no PAF database: " +
+                              std::string(paf::data_file(*error.file()).name) + " not found");
+      case paf::DatabaseFault::kCannotOpen:
+      case paf::DatabaseFault::kCannotRead:
+      case paf::DatabaseFault::kNotRegularFile:
+        break;
     }
-    try {
-      contents[i] = platform::read_whole_file(dir / *found, platform::kNoSizeLimit);
-    } catch (const platform::FileError& error) {
-      convert_error(error);
-    }
+    throw ConversionError("cannot read " + error.path().string() + ": " + error.reason());
   }
-  return paf::Database(
-      platform::RecordFile::from_bytes(std::move(contents[0]), paf::kIndividualRecordLength),
-      platform::RecordFile::from_bytes(std::move(contents[1]), paf::kNameRecordLength),
-      platform::RecordFile::from_bytes(std::move(contents[2]), paf::kMarriageRecordLength));
 }
 
 void write_database(const paf::DatabaseBuilder& database, const fs::path& given_dir, bool force) {
@@ -86,9 +81,12 @@ void write_database(const paf::DatabaseBuilder& database, const fs::path& given_
   try {
     // A stop signal waits until the set is in place: the database is one import or the other.
     const platform::StopSignalsHeld held;
-    platform::replace_files_together(dir, {{kFileNames[0], database.individual_bytes()},
-                                           {kFileNames[1], database.name_bytes()},
-                                           {kFileNames[2], database.marriage_bytes()}});
+    using paf::DataFile;
+    platform::replace_files_together(
+        dir,
+        {{std::string(paf::data_file(DataFile::kIndividuals).name), database.individual_bytes()},
+         {std::string(paf::data_file(DataFile::kNames).name), database.name_bytes()},
+         {std::string(paf::data_file(DataFile::kMarriages).name), database.marriage_bytes()}});
   } catch (const platform::FileError& error) {
     convert_error(error);
   }

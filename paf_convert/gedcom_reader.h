@@ -40,9 +40,13 @@ struct GedcomProblem {
   Kind kind = Kind::kMalformed;
 };
 
+struct HeaderCharset;
+
 class GedcomFile {
  public:
-  // Takes the file's bytes; the character set is chosen here.
+  // Takes the file's bytes: unwraps a UTF-16 or byte-order-marked form, indexes the records
+  // (and finds the malformed lines and the header's CHAR line on the way), then chooses the
+  // character set (gedcom_charset.h) that values are decoded in.
   explicit GedcomFile(std::string bytes);
 
   Charset charset() const { return charset_; }
@@ -64,6 +68,9 @@ class GedcomFile {
   int line_count() const { return line_count_; }
 
  private:
+  // Where each record lies, the malformed lines and the trailer; the header's CHAR line.
+  HeaderCharset index_records();
+
   struct Span {
     std::size_t begin = 0, end = 0;  // bytes of the record's lines in text_
     int first_line = 0;

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
     "       paf-gedcom export DIR FILE.ged [--force]\n"
-    "       paf-gedcom index DIR [--sort name|rin]\n";
+    "       paf-gedcom index DIR|FILE.ged [--sort name|rin]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
 
@@ -38,8 +38,9 @@ std::string help_text() {
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
          "    --force             replace an existing FILE.ged\n"
-         "  index DIR             list every RIN and MRIN with its names and date: the\n"
-         "                        numbers to type at zeb's menu\n"
+         "  index DIR|FILE.ged    list every RIN and MRIN with its names and date: the\n"
+         "                        numbers to type at zeb's menu (a GEDCOM file is\n"
+         "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
          "  -h, --help            show this text\n"
          "  --version             show the version\n"
@@ -129,7 +130,21 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
-int index_command(const std::vector<std::string>& args, std::ostream& out) {
+// The database `index` lists: a directory's, or a GEDCOM file's imported in memory (nothing
+// is written); the import's warnings (a file cut short) go to `err`.
+paf::Database database_to_index(const std::string& path, std::ostream& err) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status) || !std::filesystem::exists(status)) {
+    return read_database(path);
+  }
+  const GedcomFile gedcom(read_input_file(path));
+  const ImportResult result = import_gedcom(gedcom);
+  print_warnings(err, result.report);
+  return result.database.database();
+}
+
+int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> dirs;
   IndexOrder order = IndexOrder::kName;
   const platform::InfoRequest info = platform::read_options(
@@ -148,7 +163,7 @@ int index_command(const std::vector<std::string>& args, std::ostream& out) {
   if (platform::answer_info_request(info, "paf-gedcom", help_text, out)) return 0;
   if (dirs.empty()) throw platform::UsageError("index needs a database directory");
   if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
-  out << name_index(read_database(dirs[0]), order);
+  out << name_index(database_to_index(dirs[0], err), order);
   platform::check_written(out);
   return 0;
 }
@@ -168,7 +183,7 @@ int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
         if (command == "import") return import_command(rest, out);
         if (command == "export") return export_command(rest, out);
-        if (command == "index") return index_command(rest, out);
+        if (command == "index") return index_command(rest, out, err);
         // Else -h, --help (or help), --version, an option that is not known, or a mistyped
         // command.
         const platform::InfoRequest info =

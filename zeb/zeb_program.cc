@@ -4,7 +4,7 @@
 
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
-#include "paf/records.h"
+#include "paf/open_database.h"
 #include "platform/code_file_names.h"
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
@@ -29,17 +29,20 @@ std::string read_options(const std::filesystem::path& option_file,
   return content->option_string;
 }
 
-paf::Database open_database(const std::string& data_path, const std::filesystem::path& current_dir,
-                            const ZebEnvironment& env) {
-  auto file = [&](std::string_view name) {
-    return platform::resolve_dos_path(data_path + "\\" + std::string(name), current_dir);
-  };
-  std::filesystem::path individuals = file("indiv2.dat");
-  std::error_code error;
-  if (!std::filesystem::is_directory(individuals.parent_path(), error)) {
-    throw platform::ErrorStop("Path not found: " + data_path);
+// The data path names the directory as DOS appends "\\indiv2.dat" to it: an empty path is
+// the root directory.
+paf::Database open_data(const std::string& data_path, const std::filesystem::path& current_dir,
+                        const ZebEnvironment& env) {
+  const std::filesystem::path dir = platform::resolve_dos_path(data_path + "\\", current_dir);
+  try {
+    return env.open_data(dir);
+  } catch (const paf::DatabaseError& error) {
+    if (error.fault() == paf::DatabaseFault::kNoDirectory ||
+        error.fault() == paf::DatabaseFault::kNotADirectory) {
+      throw platform::ErrorStop("Path not found: " + data_path);
+    }
+    throw platform::ErrorStop(error.what());
   }
-  return env.open_data(individuals, file("name2.dat"), file("marr2.dat"));
 }
 
 void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
@@ -82,7 +85,7 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   const card_printer::CardSettings settings = card_printer::parse_option_string(option_string);
   const card_printer::BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
-  const paf::Database db = open_database(settings.data_path, env.current_dir, env);
+  const paf::Database db = open_data(settings.data_path, env.current_dir, env);
   platform::PrinterChannel& printer =
       env.open_printer(platform::printer_device_for_port(settings.port));
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dos/console.h"
+#include "paf/open_database.h"
 #include "paf/records.h"
 #include "platform/printer.h"
 #include "zeb/main_menu.h"
@@ -22,12 +23,12 @@ struct ZebEnvironment {
   std::function<platform::PrinterChannel&(const platform::PrinterDevice&)> open_printer;
   // The cards the menu prints with.
   CardPrinters cards = real_card_printers();
-  // Opens the three data files once their paths are known; a fuzz target hands over bytes
-  // from memory instead.
-  std::function<paf::Database(const std::filesystem::path& individuals,
-                              const std::filesystem::path& names,
-                              const std::filesystem::path& marriages)>
-      open_data = paf::Database::open;
+  // Opens the database of the data directory (resolved from the data path), a missing file
+  // created empty; throws paf::DatabaseError. A fuzz target hands over bytes from memory.
+  std::function<paf::Database(const std::filesystem::path& dir)> open_data =
+      [](const std::filesystem::path& dir) {
+        return paf::open_database(dir, paf::kCreateMissingFiles);
+      };
 };
 
 // Runs the program for a command line (the arguments joined by single blanks) and returns

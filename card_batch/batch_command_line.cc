@@ -1,5 +1,6 @@
 #include "card_batch/batch_command_line.h"
 
+#include "card_preview/preview_command_line.h"
 #include "platform/option_table.h"
 
 namespace card_batch {
@@ -28,6 +29,7 @@ void check_option_codes(const std::string& codes) {
 
 BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments) {
   BatchCommand command;
+  bool paper_given = false, margin_given = false;
   const auto set = [](std::optional<std::string>& target) {
     return [&target](const std::string& value) { target = value; };
   };
@@ -56,6 +58,23 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       {"--config", false, flag(command.config)},
       {"--pdf", true, set(command.pdf_path)},
       {"--png", true, set(command.png_prefix)},
+      {"--paper", true,
+       [&](const std::string& v) {
+         const std::optional<card_preview::Paper> named = card_preview::paper_named(v);
+         if (!named) throw platform::UsageError("--paper takes card, letter or a4, not " + v);
+         command.paper.paper = *named;
+         paper_given = true;
+       }},
+      {"--margin", true,
+       [&](const std::string& v) {
+         const std::optional<double> inches = card_preview::length_in_inches(v);
+         if (!inches) {
+           throw platform::UsageError("--margin takes a length such as 0.2in, 5mm or 14pt, not " +
+                                      v);
+         }
+         command.paper.margin_in = *inches;
+         margin_given = true;
+       }},
       {"--output", true, set(command.output)},
       {"--setup", true, set(command.setup_file)},
       {"--reset", true, set(command.reset_file)},
@@ -77,6 +96,13 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   }
   if (!command.pdf_path && !command.png_prefix && !command.output) {
     throw platform::UsageError("no output chosen: give --output, --pdf or --png");
+  }
+  try {
+    card_preview::check_paper_options(command.paper, paper_given, margin_given,
+                                      command.pdf_path.has_value(),
+                                      card_preview::PreviewSettings{});
+  } catch (const card_preview::PaperError& error) {
+    throw platform::UsageError(error.what());
   }
   for (const std::optional<std::string>* path :
        {&command.pdf_path, &command.png_prefix, &command.output, &command.setup_file,
@@ -100,6 +126,10 @@ std::string batch_usage() {
          "  --options CODES   zeb's option codes (W is ignored; F, G, L, A, O as in zeb)\n"
          "  --config          read ZEB.CFG of the current directory, as zeb does\n"
          "  --pdf FILE        the cards as a PDF file, one 6x4 inch page per card\n"
+         "  --paper PAPER     the PDF's paper: card (default), one page a card; letter or a4,\n"
+         "                    two cards a sheet at their real size, with cut marks\n"
+         "  --margin LENGTH   blank edge of a card page, such as 0.2in (default), 5mm, 14pt;\n"
+         "                    0 draws the card edge to edge\n"
          "  --png PREFIX      the cards as PNG images PREFIX-001.png, PREFIX-002.png, ...\n"
          "  --output FILE     the raw printer stream; FILE may be a device or \"|command\"\n"
          "  --setup FILE      printer codes sent first (default ESCGEN.ZEB of the current\n"

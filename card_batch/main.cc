@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "card_batch/zeb_cards_program.h"
 #include "card_preview/card_renderer.h"
 #include "platform/program_shell.h"
+#include "platform/terminal_size.h"
 
 int main(int argc, char** argv) {
   struct ReleaseCachesAtExit {
@@ -19,8 +21,11 @@ int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP stop the run at the next card, so no output is left
   // half-written.
   return platform::run_program("zeb-cards", [&] {
-    const card_batch::BatchEnvironment env{std::filesystem::current_path(), std::cout, std::cerr,
-                                           ::isatty(STDERR_FILENO) == 1};
+    const card_batch::BatchEnvironment env{
+        std::filesystem::current_path(), std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, [] {
+          const std::optional<platform::TerminalSize> size = platform::terminal_size(STDERR_FILENO);
+          return size && size->columns > 0 ? size->columns : 80;
+        }};
     return card_batch::run_zeb_cards(arguments, env);
   });
 }

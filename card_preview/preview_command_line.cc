@@ -35,8 +35,21 @@ int whole_number_in_range(const std::string& option, const std::string& text, in
 
 }  // namespace
 
+void check_paper_options(const PaperChoice& paper, bool paper_given, bool margin_given, bool pdf,
+                         const PreviewSettings& settings) {
+  if (margin_given && paper.paper != Paper::kCard) {
+    throw PaperError("--margin is for --paper card: cards on a sheet are at their real size");
+  }
+  if ((paper_given || margin_given) && !pdf) {
+    throw PaperError("--paper and --margin are for the PDF: PNG images are one card each");
+  }
+  const double width = settings.page_width_in, height = settings.page_height_in;
+  lay_out_cards(paper, width, height, Box{0, 0, width, height});
+}
+
 PreviewCommand parse_preview_command_line(const std::vector<std::string>& arguments) {
   PreviewCommand command;
+  bool paper_given = false, margin_given = false;
   const std::vector<platform::Option> options = {
       {"--pdf", true,
        [&](const std::string& v) {
@@ -62,6 +75,25 @@ PreviewCommand parse_preview_command_line(const std::vector<std::string>& argume
        [&](const std::string& v) {
          command.settings.page_height_in = number_in_range("--height", v, 0.5, 100);
        }},
+      {"--paper", true,
+       [&](const std::string& name) {
+         const std::optional<Paper> paper = paper_named(name);
+         if (!paper) {
+           throw platform::UsageError("--paper takes card, letter or a4, not \"" + name + "\"");
+         }
+         command.paper.paper = *paper;
+         paper_given = true;
+       }},
+      {"--margin", true,
+       [&](const std::string& text) {
+         const std::optional<double> margin = length_in_inches(text);
+         if (!margin) {
+           throw platform::UsageError("--margin wants a length such as 0.2in, 5mm or 14pt, not \"" +
+                                      text + "\"");
+         }
+         command.paper.margin_in = *margin;
+         margin_given = true;
+       }},
       {"--outline", false, [&](const std::string&) { command.image.outline = true; }},
   };
   bool input_given = false;
@@ -72,6 +104,12 @@ PreviewCommand parse_preview_command_line(const std::vector<std::string>& argume
   });
   if (command.info != platform::InfoRequest::kNone) return command;
   if (!command.pdf_path && !command.png_prefix) command.pdf_path = kDefaultPdfPath;
+  try {
+    check_paper_options(command.paper, paper_given, margin_given, command.pdf_path.has_value(),
+                        command.settings);
+  } catch (const PaperError& error) {
+    throw platform::UsageError(error.what());
+  }
   const double side = std::max(command.settings.page_width_in, command.settings.page_height_in);
   if (command.png_prefix && side * command.image.dpi > 32767) {
     throw platform::UsageError(
@@ -93,6 +131,10 @@ std::string preview_usage() {
          "  --width IN         card width in inches (default 6)\n"
          "  --height IN        card height in inches (default 4)\n"
          "  --outline          draw the card's edge on the PNG images\n"
+         "  --paper PAPER      the PDF's paper: card (default), one page a card; letter or a4,\n"
+         "                     two cards a sheet at their real size, with cut marks\n"
+         "  --margin LENGTH    blank edge of a card page, such as 0.2in (default), 5mm, 14pt;\n"
+         "                     0 draws the card edge to edge\n"
          "  -h, --help         show this help\n"
          "  --version          show the version\n"
          "\n"

@@ -18,6 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct SharedFile {
+  std::string path;  // from the repository top
+  std::vector<std::string> calls;
+};
+
 struct ProgramMessages {
   const char* name;
   std::vector<std::string> folders;  // the folders whose code runs in the program
@@ -30,17 +35,17 @@ struct ProgramMessages {
   std::vector<std::string> other_messages;
   // One message the scan must find, so that a scan that finds nothing cannot pass.
   const char* known_outline;
-  // Source files of the program shell outside the folders whose messages the program shows
-  // (the command line rules, standard output).
-  std::vector<std::string> shell_files = {};
+  // Files outside the folders whose messages the program shows too (the command line rules
+  // and standard output of every program), each with the calls its messages are thrown as.
+  std::vector<SharedFile> shared_files = {};
 };
 
 // Names the program in test output, in place of a dump of its bytes.
 void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << program.name; }
 
 const std::vector<ProgramMessages>& programs() {
-  const std::vector<std::string> kShellFiles = {"platform/option_table.cc",
-                                                "platform/standard_output.cc"};
+  const SharedFile kCommandLineRules{"platform/option_table.cc", {"UsageError"}};
+  const SharedFile kStandardOutput{"platform/standard_output.cc", {"ErrorStop"}};
   static const std::vector<ProgramMessages> kPrograms = {
       {"zeb_and_escgen",
        {"card_printer", "zeb", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},
@@ -56,7 +61,7 @@ const std::vector<ProgramMessages>& programs() {
        "Path not found: <...>"},
       {"zeb_preview",
        {"card_preview"},
-       {"UsageError", "ErrorStop", "RenderError"},
+       {"UsageError", "ErrorStop", "RenderError", "PaperError"},
        "13.5 ",
        "13.6 ",
        {"nothing is printed in ",
@@ -64,7 +69,7 @@ const std::vector<ProgramMessages>& programs() {
         "escgen",
         "cannot write standard output: "},
        "only one printer file, not also <...>",
-       kShellFiles},
+       {kCommandLineRules, kStandardOutput}},
       {"paf_gedcom",
        {"paf_convert"},
        {"ConversionError", "UsageError"},
@@ -72,15 +77,20 @@ const std::vector<ProgramMessages>& programs() {
        "13.7 ",
        {"cannot write standard output: "},
        "unknown command <...>",
-       kShellFiles},
+       {kCommandLineRules, kStandardOutput}},
       {"zeb_cards",
        {"card_batch"},
        {"ErrorStop", "UsageError"},
        "13.7 ",
        "14. ",
-       {"stopped; no output was written", "cannot write standard output: "},
+       {"stopped; no output was written", "no printer codes (no ESCGEN.ZEB here, no --setup)",
+        "cannot write standard output: "},
        "<...> <...> is beyond the database (its last <...> is <...>)",
-       kShellFiles},
+       // The checks of the PDF's paper are zeb-preview's.
+       {kCommandLineRules,
+        kStandardOutput,
+        {"card_preview/sheet_layout.cc", {"PaperError"}},
+        {"card_preview/preview_command_line.cc", {"PaperError"}}}},
   };
   return kPrograms;
 }
@@ -88,6 +98,7 @@ const std::vector<ProgramMessages>& programs() {
 struct SourceFile {
   std::string name;  // path from the repository top
   std::string text;
+  std::vector<std::string> calls;  // the calls its messages are thrown as
 };
 
 std::vector<SourceFile> sources(const ProgramMessages& program) {
@@ -98,11 +109,13 @@ std::vector<SourceFile> sources(const ProgramMessages& program) {
       const std::string extension = entry.path().extension().string();
       if (!entry.is_regular_file() || (extension != ".cc" && extension != ".h")) continue;
       files.push_back({fs::relative(entry.path(), ZEB_SOURCE_DIR).string(),
-                       docs_test::read_file(entry.path().string())});
+                       docs_test::read_file(entry.path().string()), program.calls});
     }
   }
-  for (const std::string& file : program.shell_files) {
-    files.push_back({file, docs_test::read_file((fs::path(ZEB_SOURCE_DIR) / file).string())});
+  for (const SharedFile& file : program.shared_files) {
+    files.push_back({file.path,
+                     docs_test::read_file((fs::path(ZEB_SOURCE_DIR) / file.path).string()),
+                     file.calls});
   }
   return files;
 }
@@ -110,7 +123,7 @@ std::vector<SourceFile> sources(const ProgramMessages& program) {
 std::vector<docs_test::StopMessage> thrown_messages(const ProgramMessages& program) {
   std::vector<docs_test::StopMessage> messages;
   for (const SourceFile& file : sources(program)) {
-    for (const std::string& call : program.calls) {
+    for (const std::string& call : file.calls) {
       for (docs_test::StopMessage& m : docs_test::scan_stop_messages(file.text, file.name, call)) {
         messages.push_back(std::move(m));
       }

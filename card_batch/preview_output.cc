@@ -6,6 +6,7 @@
 #include "card_batch/raw_output.h"
 #include "card_preview/output_file.h"
 #include "platform/error_stop.h"
+#include "platform/worker_threads.h"
 
 namespace card_batch {
 namespace {
@@ -39,7 +40,9 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
   }
   if (png_prefix_) {
     check_output_path(card_preview::png_file_name(*png_prefix_, 1), force_);
-    png_files_.emplace();
+    // The images are drawn, written and put in place on every core, each on its own.
+    const int cores = platform::available_cores();
+    png_files_.emplace(2 * static_cast<std::size_t>(cores), cores);
   }
 }
 
@@ -51,12 +54,14 @@ void PreviewOutput::add_page(const card_preview::Page& page) {
     pdf_->add_page(page);
   }
   if (png_files_) {
-    const std::string name = card_preview::png_file_name(*png_prefix_, pages_);
+    std::string name = card_preview::png_file_name(*png_prefix_, pages_);
     check_output_path(name, force_);
-    const std::string png = card_preview::render_png(page, card_preview::ImageOptions{});
-    auto file = std::make_unique<card_preview::OutputFile>(name);
-    file->write(png);
-    png_files_->commit(std::move(file));
+    png_files_->commit([page, name = std::move(name)] {
+      const std::string png = card_preview::render_png(page, card_preview::ImageOptions{});
+      auto file = std::make_unique<card_preview::OutputFile>(name);
+      file->write(png);
+      return file;
+    });
   }
 }
 

@@ -1,14 +1,23 @@
 #include "card_preview/background_commit.h"
 
+#include <system_error>
 #include <utility>
 
 #include "platform/worker_threads.h"
 
 namespace card_preview {
 
-BackgroundCommit::BackgroundCommit(std::size_t most_waiting)
-    : most_waiting_(most_waiting == 0 ? 1 : most_waiting),
-      thread_(platform::start_worker_thread([this] { work(); })) {}
+BackgroundCommit::BackgroundCommit(std::size_t most_waiting, int threads)
+    : most_waiting_(most_waiting == 0 ? 1 : most_waiting) {
+  for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) {
+    try {
+      threads_.push_back(platform::start_worker_thread([this] { work(); }));
+    } catch (const std::system_error&) {
+      if (threads_.empty()) throw;  // not even one: the files could not be finished
+      break;                        // the threads started carry on
+    }
+  }
+}
 
 BackgroundCommit::~BackgroundCommit() {
   {
@@ -16,7 +25,7 @@ BackgroundCommit::~BackgroundCommit() {
     stopping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void BackgroundCommit::rethrow_failure() {
@@ -24,17 +33,24 @@ void BackgroundCommit::rethrow_failure() {
 }
 
 void BackgroundCommit::commit(std::unique_ptr<OutputFile> file) {
+  // Held through a shared_ptr, since a std::function must be copyable.
+  commit([whole = std::make_shared<std::unique_ptr<OutputFile>>(std::move(file))] {
+    return std::move(*whole);
+  });
+}
+
+void BackgroundCommit::commit(std::function<std::unique_ptr<OutputFile>()> make) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return failure_ || waiting_.size() < most_waiting_; });
   rethrow_failure();
-  waiting_.push_back(std::move(file));
+  waiting_.push_back(std::move(make));
   lock.unlock();
   changed_.notify_all();
 }
 
 void BackgroundCommit::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return failure_ || (waiting_.empty() && !busy_); });
+  changed_.wait(lock, [this] { return failure_ || (waiting_.empty() && busy_ == 0); });
   rethrow_failure();
 }
 
@@ -43,19 +59,21 @@ void BackgroundCommit::work() {
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
     if (waiting_.empty()) return;  // stopping, with nothing left
-    std::unique_ptr<OutputFile> file = std::move(waiting_.front());
+    std::function<std::unique_ptr<OutputFile>()> make = std::move(waiting_.front());
     waiting_.pop_front();
-    busy_ = true;
+    ++busy_;
     lock.unlock();
+    changed_.notify_all();  // a place to wait is free
     std::exception_ptr error;
     try {
+      std::unique_ptr<OutputFile> file = make();
       file->commit();
     } catch (...) {
       error = std::current_exception();
     }
-    file.reset();
+    make = nullptr;
     lock.lock();
-    busy_ = false;
+    --busy_;
     if (error && !failure_) failure_ = error;
     changed_.notify_all();
   }

@@ -1,15 +1,18 @@
 #pragma once
-// Finishes output files on a thread of its own (a worker that takes no signals): while one PNG
-// image is synced to the disk and put in place, the next card is drawn. A bounded number of
-// files wait, so memory stays flat.
+// Finishes output files on threads of their own (workers that take no signals): while one PNG
+// image is drawn, encoded, written, synced and put in place, the next cards are read and the
+// next images drawn on the other threads; each file is independent of the others. A bounded
+// number of files wait, so memory stays flat.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "card_preview/output_file.h"
 
@@ -17,8 +20,9 @@ namespace card_preview {
 
 class BackgroundCommit {
  public:
-  explicit BackgroundCommit(std::size_t most_waiting = 8);
-  // Finishes the files still waiting (each is whole) and ends the thread; failures are dropped.
+  // `threads` finish files at once (at least one); up to `most_waiting` wait for them.
+  explicit BackgroundCommit(std::size_t most_waiting = 8, int threads = 1);
+  // Finishes the files still waiting (each is whole) and ends the threads; failures are dropped.
   ~BackgroundCommit();
   BackgroundCommit(const BackgroundCommit&) = delete;
   BackgroundCommit& operator=(const BackgroundCommit&) = delete;
@@ -26,6 +30,9 @@ class BackgroundCommit {
   // Hands over a file whose bytes are all written. Throws the error of an earlier file that
   // could not be finished; waits while `most_waiting` files wait.
   void commit(std::unique_ptr<OutputFile> file);
+  // Hands over a file still to be made: `make` runs on one of the threads (it draws the image
+  // and writes it), and the file it returns is put in place there.
+  void commit(std::function<std::unique_ptr<OutputFile>()> make);
   // Waits until every file is in place; throws the first error.
   void finish();
 
@@ -36,11 +43,11 @@ class BackgroundCommit {
   const std::size_t most_waiting_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::unique_ptr<OutputFile>> waiting_;
-  bool busy_ = false;  // the thread is finishing a file
+  std::deque<std::function<std::unique_ptr<OutputFile>()>> waiting_;
+  std::size_t busy_ = 0;  // files being finished
   bool stopping_ = false;
   std::exception_ptr failure_;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace card_preview

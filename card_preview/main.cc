@@ -24,6 +24,7 @@
 #include "platform/exit_status.h"
 #include "platform/option_table.h"
 #include "platform/program_shell.h"
+#include "platform/worker_threads.h"
 
 namespace {
 
@@ -100,19 +101,25 @@ int draw_cards(const card_preview::PreviewCommand& command) {
         },
         command.paper);
   }
-  // Each PNG image is synced and put in place while the next card is drawn.
+  // The PNG images are drawn, written and put in place on every core, each on its own, while
+  // the stream is read and the next cards are found.
   std::optional<card_preview::BackgroundCommit> png_files;
-  if (command.png_prefix) png_files.emplace();
+  if (command.png_prefix) {
+    const int cores = platform::available_cores();
+    png_files.emplace(2 * static_cast<std::size_t>(cores), cores);
+  }
   std::size_t cards = 0;
   card_preview::EscpInterpreter interpreter(command.settings, [&](card_preview::Page&& page) {
     ++cards;
     if (pdf) pdf->add_page(page);
     if (png_files) {
-      const std::string png = card_preview::render_png(page, command.image);
-      auto file = std::make_unique<card_preview::OutputFile>(
-          card_preview::png_file_name(*command.png_prefix, cards));
-      file->write(png);
-      png_files->commit(std::move(file));
+      png_files->commit([page = std::move(page), &command,
+                         name = card_preview::png_file_name(*command.png_prefix, cards)] {
+        const std::string png = card_preview::render_png(page, command.image);
+        auto file = std::make_unique<card_preview::OutputFile>(name);
+        file->write(png);
+        return file;
+      });
     }
   });
   read_input(command.input_path, interpreter);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/interrupt.h"
+#include "platform/write_calls.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -47,7 +48,7 @@ class Descriptor {
 // Writes all of `bytes`; the errno of the failure, or 0.
 int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = write_to(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -271,6 +272,11 @@ void FileReplacement::fail_and_discard(FileStep step, int error) {
 
 void FileReplacement::write(std::string_view bytes) {
   if (fd_ < 0) fail(FileStep::kWrite, target_, EBADF);
+  if (buffer_.empty() && bytes.size() >= kWriteBlock) {
+    // A large piece goes out as it is, without a copy.
+    if (const int error = write_all(fd_, bytes)) fail_and_discard(FileStep::kWrite, error);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kWriteBlock) send();
 }

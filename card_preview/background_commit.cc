@@ -28,7 +28,9 @@ BackgroundCommit::~BackgroundCommit() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void BackgroundCommit::rethrow_failure() {
+void BackgroundCommit::rethrow_failure(std::unique_lock<std::mutex>& lock) {
+  if (!failed_) return;
+  changed_.wait(lock, [this] { return busy_ == 0; });
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
@@ -41,40 +43,45 @@ void BackgroundCommit::commit(std::unique_ptr<OutputFile> file) {
 
 void BackgroundCommit::commit(std::function<std::unique_ptr<OutputFile>()> make) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return failure_ || waiting_.size() < most_waiting_; });
-  rethrow_failure();
-  waiting_.push_back(std::move(make));
+  changed_.wait(lock, [this] { return failed_ || waiting_.size() < most_waiting_; });
+  rethrow_failure(lock);
+  if (failed_) return;  // the failure is reported: the program stops
+  waiting_.push_back(Job{handed_over_++, std::move(make)});
   lock.unlock();
   changed_.notify_all();
 }
 
 void BackgroundCommit::finish() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return failure_ || (waiting_.empty() && busy_ == 0); });
-  rethrow_failure();
+  changed_.wait(lock, [this] { return failed_ || (waiting_.empty() && busy_ == 0); });
+  rethrow_failure(lock);
 }
 
 void BackgroundCommit::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-    if (waiting_.empty()) return;  // stopping, with nothing left
-    std::function<std::unique_ptr<OutputFile>()> make = std::move(waiting_.front());
+    changed_.wait(lock, [this] { return stopping_ || (!failed_ && !waiting_.empty()); });
+    if (failed_ || waiting_.empty()) return;  // stopping, with nothing left to do
+    Job job = std::move(waiting_.front());
     waiting_.pop_front();
     ++busy_;
     lock.unlock();
     changed_.notify_all();  // a place to wait is free
     std::exception_ptr error;
     try {
-      std::unique_ptr<OutputFile> file = make();
+      std::unique_ptr<OutputFile> file = job.make();
       file->commit();
     } catch (...) {
       error = std::current_exception();
     }
-    make = nullptr;
+    job.make = nullptr;
     lock.lock();
     --busy_;
-    if (error && !failure_) failure_ = error;
+    if (error && (!failed_ || job.number < failed_number_)) {
+      failure_ = error;
+      failed_number_ = job.number;
+    }
+    if (error) failed_ = true;
     changed_.notify_all();
   }
 }

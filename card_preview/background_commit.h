@@ -28,7 +28,8 @@ class BackgroundCommit {
   BackgroundCommit& operator=(const BackgroundCommit&) = delete;
 
   // Hands over a file whose bytes are all written. Throws the error of an earlier file that
-  // could not be finished; waits while `most_waiting` files wait.
+  // could not be finished (of the first one handed over, when several fail; the files still
+  // waiting then are dropped); waits while `most_waiting` files wait.
   void commit(std::unique_ptr<OutputFile> file);
   // Hands over a file still to be made: `make` runs on one of the threads (it draws the image
   // and writes it), and the file it returns is put in place there.
@@ -38,15 +39,24 @@ class BackgroundCommit {
 
  private:
   void work();
-  void rethrow_failure();  // with the lock held
+  // With the lock held: once the files begun have ended, the first failure (by the order the
+  // files were handed over), once.
+  void rethrow_failure(std::unique_lock<std::mutex>& lock);
 
   const std::size_t most_waiting_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::function<std::unique_ptr<OutputFile>()>> waiting_;
+  struct Job {
+    std::size_t number;  // in the order handed over
+    std::function<std::unique_ptr<OutputFile>()> make;
+  };
+  std::deque<Job> waiting_;
+  std::size_t handed_over_ = 0;
   std::size_t busy_ = 0;  // files being finished
   bool stopping_ = false;
+  bool failed_ = false;  // no file is begun after a failure
   std::exception_ptr failure_;
+  std::size_t failed_number_ = 0;
   std::vector<std::thread> threads_;
 };
 

@@ -74,6 +74,8 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       command.setup_file = value();
     } else if (name == "--reset") {
       command.reset_file = value();
+    } else if (name == "--report") {
+      command.report = value();
     } else if (name == "--force") {
       flag(command.force);
     } else if (name == "--quiet") {
@@ -95,7 +97,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   }
   for (const std::optional<std::string>* path :
        {&command.pdf_path, &command.png_prefix, &command.output, &command.setup_file,
-        &command.reset_file}) {
+        &command.reset_file, &command.report}) {
     if (*path && (*path)->empty()) throw UsageError("an empty file name was given");
   }
   return command;
@@ -121,6 +123,8 @@ std::string batch_usage() {
          "                    directory)\n"
          "  --reset FILE      printer codes sent last (default RESET.ZEB of the current "
          "directory)\n"
+         "  --report FILE     the whole conversion report of a GEDCOM SOURCE, every message\n"
+         "                    with its line (standard error shows the first 50)\n"
          "  --force           replace an existing output file\n"
          "  --quiet           no progress bar and no summary\n"
          "  --help            show this text\n"

@@ -87,12 +87,18 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   const CodeFiles codes = read_code_files(command.setup_file, command.reset_file, env.current_dir);
   // Outputs that may not be replaced are refused before any work.
   if (command.output) check_output_path(*command.output, command.force);
+  if (command.report) check_output_path(*command.report, command.force);
   std::optional<PreviewOutput> preview;
   if (command.pdf_path || command.png_prefix) {
     preview.emplace(command.pdf_path, command.png_prefix, look.settings, command.force);
   }
 
-  const CardSource source = open_card_source(command.source, env.current_dir, env.err);
+  const CardSource source =
+      open_card_source(command.source, env.current_dir, env.err, command.report.value_or(""));
+  if (command.report && !source.imported) {
+    throw BatchError("--report: " + command.source +
+                     " is a PAF 2 data directory; only a GEDCOM file has a conversion report");
+  }
   CardChoice choice{command.people, command.marriages, std::nullopt, command.order};
   if (command.surname) choice.surname = surname_as_printed(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
@@ -124,6 +130,10 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   }
   std::size_t pages = 0;
   if (preview) pages = preview->finish();
+  if (command.report) {
+    write_raw_stream(*command.report, command.force,
+                     [&](platform::PrinterChannel& channel) { channel.write(source.full_report); });
+  }
 
   if (!command.quiet) {
     std::string summary = "zeb-cards: " + plural(cards.size() + continuation, "card", "cards") +

@@ -60,7 +60,8 @@ std::string name_words(std::string_view s) {
 
 std::string stored_text(ImportState& state, std::string_view utf8, const GedcomNode& where,
                         bool is_place) {
-  std::string text = utf8_to_cp437(trimmed(utf8), state.replaced_characters);
+  // Trimmed again after the conversion, which turns a no-break space into a blank.
+  std::string text = trimmed(utf8_to_cp437(trimmed(utf8), state.replaced_characters));
   if (text.size() > kTextLength) {
     state.message(where, "\"" + trimmed(utf8) + "\" cut to 16 characters");
     state.report().count(kTruncated);

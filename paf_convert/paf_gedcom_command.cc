@@ -1,7 +1,9 @@
 #include "paf_convert/paf_gedcom_command.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <sstream>
 
 #include "basic/program_info.h"
 #include "paf_convert/conversion_report.h"
@@ -16,8 +18,8 @@ namespace paf_convert {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
-    "       paf-gedcom export DIR FILE.ged [--force]\n"
+    "Usage: paf-gedcom import FILE.ged DIR [--force] [--report FILE]\n"
+    "       paf-gedcom export DIR FILE.ged [--force] [--report FILE]\n"
     "       paf-gedcom index DIR|FILE.ged [--sort name|rin]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
@@ -34,6 +36,8 @@ std::string help_text() {
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
          "    --force             replace an existing FILE.ged\n"
+         "  --report FILE         import, export: the whole report (every message, with\n"
+         "                        its line) to FILE; --force replaces an old one\n"
          "  index DIR|FILE.ged    list every RIN and MRIN with its names and date: the\n"
          "                        numbers to type at zeb's menu (a GEDCOM file is\n"
          "                        imported in memory, as zeb-cards reads it)\n"
@@ -65,17 +69,24 @@ std::string read_input_file(const std::string& path) {
   }
 }
 
-// The command line of import and export: the names, and --force anywhere among them.
+// The command line of import and export: the names, and --force and --report FILE (or
+// --report=FILE) anywhere among them.
 struct SourceAndTarget {
   std::vector<std::string> names;
   bool force = false;
+  std::string report;  // the file for the whole report, or empty
 };
 
 SourceAndTarget source_and_target(const std::vector<std::string>& args) {
   SourceAndTarget result;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--force") {
       result.force = true;
+    } else if (a == "--report" || a.rfind("--report=", 0) == 0) {
+      if (a == "--report" && i + 1 == args.size()) throw UsageError("--report needs a file name");
+      result.report = a == "--report" ? args[++i] : a.substr(9);
+      if (result.report.empty()) throw UsageError("--report needs a file name");
     } else if (is_option(a)) {
       throw UsageError("unknown option " + a);
     } else {
@@ -85,6 +96,16 @@ SourceAndTarget source_and_target(const std::vector<std::string>& args) {
   return result;
 }
 
+// The whole report, as `print` writes it with no limit, to the --report file.
+void write_report_file(const SourceAndTarget& command,
+                       const std::function<void(std::ostream&, std::size_t)>& print) {
+  if (command.report.empty()) return;
+  std::ostringstream text;
+  print(text, kAllMessages);
+  write_output_file(command.report, command.force,
+                    [&](platform::FileSink& sink) { sink.write(text.str()); });
+}
+
 int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const SourceAndTarget command = source_and_target(args);
   if (command.names.size() != 2) throw UsageError("import needs a GEDCOM file and a directory");
@@ -92,17 +113,27 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string& file = command.names[0];
   const std::string& dir = command.names[1];
 
+  if (!command.report.empty()) check_output_file(command.report, force);
+
   const GedcomFile gedcom(read_input_file(file));
   ImportResult result = import_gedcom(gedcom);
   write_database(result.database, dir, force);
 
-  print_warnings(out, result.report);
-  out << "Imported " << file << " into " << dir << " (character set "
-      << charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source() << ")\n";
-  out << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
-  out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
-  out << "  texts stored: " << result.texts << '\n';
-  print_report(out, result.report);
+  const auto print = [&](std::ostream& to, std::size_t limit) {
+    print_warnings(to, result.report);
+    to << "Imported " << file << " into " << dir << " (character set "
+       << charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source() << ")\n";
+    to << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
+    to << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
+    to << "  texts stored: " << result.texts << '\n';
+    print_report(to, result.report, limit, command.report);
+  };
+  print(out, 50);
+  try {
+    write_report_file(command, print);
+  } catch (const ConversionError& e) {
+    throw ConversionError(dir + " is written, but its report is not: " + e.what());
+  }
   (void)err;
   return 0;
 }
@@ -114,22 +145,32 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
   const bool force = command.force;
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
+  if (!command.report.empty()) check_output_file(command.report, force);
   const paf::Database db = read_database(dir);
   const std::string date = today_as_gedcom_date();
+  ExportResult result;
   if (file == "-") {
-    export_gedcom(db, date, [&out](std::string_view text) { out << text; });
+    result = export_gedcom(db, date, [&out](std::string_view text) { out << text; });
     out.flush();
     if (!out) throw ConversionError("cannot write the standard output");
-    return 0;
+  } else {
+    write_output_file(file, force, [&](platform::FileSink& sink) {
+      result = export_gedcom(db, date, [&sink](std::string_view text) { sink.write(text); });
+    });
   }
-  ExportResult result;
-  write_output_file(file, force, [&](platform::FileSink& sink) {
-    result = export_gedcom(db, date, [&sink](std::string_view text) { sink.write(text); });
-  });
-  out << "Exported " << dir << " into " << file << '\n';
-  out << "  individuals: " << result.individuals << '\n';
-  out << "  families:    " << result.families << '\n';
-  print_report(out, result.report);
+  const auto print = [&](std::ostream& to, std::size_t limit) {
+    to << "Exported " << dir << " into " << file << '\n';
+    to << "  individuals: " << result.individuals << '\n';
+    to << "  families:    " << result.families << '\n';
+    print_report(to, result.report, limit, command.report);
+  };
+  // The GEDCOM text itself is on the standard output then.
+  if (file != "-") print(out, 50);
+  try {
+    write_report_file(command, print);
+  } catch (const ConversionError& e) {
+    throw ConversionError(file + " is written, but its report is not: " + e.what());
+  }
   return 0;
 }
 

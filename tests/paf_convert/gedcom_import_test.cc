@@ -337,7 +337,7 @@ TEST(GedcomImport, AVoidLinkIsALinkToNoOne) {
   EXPECT_EQ(db.marriage(1).husband(), 0);
   EXPECT_EQ(db.marriage(1).wife(), 1);
   EXPECT_EQ(db.marriage(1).first_child(), 2);
-  EXPECT_TRUE(result.report.messages.empty()) << result.report.messages[0];
+  EXPECT_TRUE(result.report.messages.empty()) << testing::PrintToString(result.report.messages);
   EXPECT_EQ(result.report.count_of("links to missing records"), 0);
 }
 

@@ -155,7 +155,8 @@ TEST(RoundTrip, NamePiecesComeBackPieceByPiece) {
     EXPECT_EQ(stored(db, p.surname()) == c.surname && given == c.given, c.kept)
         << stored(db, p.surname()) << " / " << testing::PrintToString(given);
   }
-  EXPECT_TRUE(imported.report.not_carried.empty()) << imported.report.messages.front();
+  EXPECT_TRUE(imported.report.not_carried.empty())
+      << testing::PrintToString(imported.report.messages);
   const auto again = import_text(export_of(imported.database));
   EXPECT_EQ(again.database.individual_bytes(), imported.database.individual_bytes());
   EXPECT_EQ(again.database.name_bytes(), imported.database.name_bytes());

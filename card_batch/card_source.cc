@@ -8,7 +8,6 @@
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
-#include "paf_convert/text_encoding.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
 
@@ -57,8 +56,7 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report,
     }
     const auto print = [&](std::ostream& to, std::size_t limit) {
       paf_convert::print_warnings(to, result.report);
-      to << "Imported " << path.string() << " in memory (character set "
-         << paf_convert::charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source()
+      to << "Imported " << path.string() << " in memory (" << gedcom.description()
          << "): " << result.individuals << " individuals, " << result.families << " families\n";
       paf_convert::print_report(to, result.report, limit, full_report_file);
     };

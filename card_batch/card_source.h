@@ -21,7 +21,7 @@ struct CardSource {
 // case); a missing NAME2.DAT or MARR2.DAT reads as empty, and nothing is created. A GEDCOM
 // file's conversion report goes to `report`, its first 50 messages; where they are more, the
 // report names `full_report_file` (the --report file, or "" for none) as the place of them all.
-// Throws BatchError naming the source.
+// Throws platform::ErrorStop naming the source.
 CardSource open_card_source(const std::string& source, const std::filesystem::path& current_dir,
                             std::ostream& report, const std::string& full_report_file = {});
 

@@ -12,7 +12,11 @@
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/name_index.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
+#include "platform/option_table.h"
+#include "platform/program_shell.h"
+#include "platform/standard_output.h"
 
 namespace paf_convert {
 namespace {
@@ -42,21 +46,13 @@ std::string help_text() {
          "                        numbers to type at zeb's menu (a GEDCOM file is\n"
          "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
-         "  --help                show this text\n"
+         "  -h, --help            show this text\n"
          "  --version             show the version\n"
          "\n"
          "Exit status: 0 success, 1 the conversion failed, 2 a wrong command line.\n"
          "The manual: " +
          std::string(basic::installed_manual_path()) + " and man paf-gedcom.\n";
 }
-
-// An argument that starts with - (other than "-" alone) is an option, known or not: never a
-// file or directory name.
-bool is_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 std::string read_input_file(const std::string& path) {
   std::error_code ec;
@@ -72,6 +68,7 @@ std::string read_input_file(const std::string& path) {
 // The command line of import and export: the names, and --force and --report FILE (or
 // --report=FILE) anywhere among them.
 struct SourceAndTarget {
+  platform::InfoRequest info = platform::InfoRequest::kNone;
   std::vector<std::string> names;
   bool force = false;
   std::string report;  // the file for the whole report, or empty
@@ -79,20 +76,16 @@ struct SourceAndTarget {
 
 SourceAndTarget source_and_target(const std::vector<std::string>& args) {
   SourceAndTarget result;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--force") {
-      result.force = true;
-    } else if (a == "--report" || a.rfind("--report=", 0) == 0) {
-      if (a == "--report" && i + 1 == args.size()) throw UsageError("--report needs a file name");
-      result.report = a == "--report" ? args[++i] : a.substr(9);
-      if (result.report.empty()) throw UsageError("--report needs a file name");
-    } else if (is_option(a)) {
-      throw UsageError("unknown option " + a);
-    } else {
-      result.names.push_back(a);
-    }
-  }
+  result.info =
+      platform::read_options(args,
+                             {{"--force", false, [&](const std::string&) { result.force = true; }},
+                              {"--report", true,
+                               [&](const std::string& file) {
+                                 if (file.empty())
+                                   throw platform::UsageError("--report needs a file name");
+                                 result.report = file;
+                               }}},
+                             [&](const std::string& name) { result.names.push_back(name); });
   return result;
 }
 
@@ -106,9 +99,12 @@ void write_report_file(const SourceAndTarget& command,
                     [&](platform::FileSink& sink) { sink.write(text.str()); });
 }
 
-int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int import_command(const std::vector<std::string>& args, std::ostream& out) {
   const SourceAndTarget command = source_and_target(args);
-  if (command.names.size() != 2) throw UsageError("import needs a GEDCOM file and a directory");
+  if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
+  if (command.names.size() != 2) {
+    throw platform::UsageError("import needs a GEDCOM file and a directory");
+  }
   const bool force = command.force;
   const std::string& file = command.names[0];
   const std::string& dir = command.names[1];
@@ -133,14 +129,15 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   } catch (const ConversionError& e) {
     throw ConversionError(dir + " is written, but its report is not: " + e.what());
   }
-  (void)err;
   return 0;
 }
 
 int export_command(const std::vector<std::string>& args, std::ostream& out) {
   const SourceAndTarget command = source_and_target(args);
-  if (command.names.size() != 2)
-    throw UsageError("export needs a database directory and a GEDCOM file");
+  if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
+  if (command.names.size() != 2) {
+    throw platform::UsageError("export needs a database directory and a GEDCOM file");
+  }
   const bool force = command.force;
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
@@ -149,9 +146,11 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
   const std::string date = today_as_gedcom_date();
   ExportResult result;
   if (file == "-") {
-    result = export_gedcom(db, date, [&out](std::string_view text) { out << text; });
-    out.flush();
-    if (!out) throw ConversionError("cannot write the standard output");
+    // Ends at the first write nobody takes (a pipe whose reader has gone).
+    result = export_gedcom(db, date, [&out](std::string_view text) {
+      if (!(out << text)) platform::check_written(out);
+    });
+    platform::check_written(out);
   } else {
     write_output_file(file, force, [&](platform::FileSink& sink) {
       result = export_gedcom(db, date, [&sink](std::string_view text) { sink.write(text); });
@@ -188,36 +187,26 @@ paf::Database database_to_index(const std::string& path, std::ostream& err) {
 }
 
 int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string dir;
+  std::vector<std::string> dirs;
   IndexOrder order = IndexOrder::kName;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string a = args[i];
-    std::string sort;
-    if (a == "--sort") {
-      if (i + 1 == args.size()) throw UsageError("--sort needs name or rin");
-      sort = args[++i];
-    } else if (a.rfind("--sort=", 0) == 0) {
-      sort = a.substr(7);
-    } else if (is_option(a)) {
-      throw UsageError("unknown option " + a);
-    } else if (dir.empty()) {
-      dir = a;
-      continue;
-    } else {
-      throw UsageError("index takes one directory");
-    }
-    if (sort == "name") {
-      order = IndexOrder::kName;
-    } else if (sort == "rin") {
-      order = IndexOrder::kNumber;
-    } else {
-      throw UsageError("--sort takes name or rin, not " + sort);
-    }
-  }
-  if (dir.empty()) throw UsageError("index needs a database directory");
-  out << name_index(database_to_index(dir, err), order);
-  out.flush();
-  if (!out) throw ConversionError("cannot write the standard output");
+  const platform::InfoRequest info = platform::read_options(
+      args,
+      {{"--sort", true,
+        [&](const std::string& sort) {
+          if (sort == "name") {
+            order = IndexOrder::kName;
+          } else if (sort == "rin") {
+            order = IndexOrder::kNumber;
+          } else {
+            throw platform::UsageError("--sort takes name or rin, not " + sort);
+          }
+        }}},
+      [&](const std::string& dir) { dirs.push_back(dir); });
+  if (platform::answer_info_request(info, "paf-gedcom", help_text, out)) return 0;
+  if (dirs.empty()) throw platform::UsageError("index needs a database directory");
+  if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
+  out << name_index(database_to_index(dirs[0], err), order);
+  platform::check_written(out);
   return 0;
 }
 
@@ -225,35 +214,29 @@ int index_command(const std::vector<std::string>& args, std::ostream& out, std::
 
 int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
-  try {
-    if (arguments.empty()) {
-      err << kUsage << kTryHelp;
-      return 2;
-    }
-    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
-      out << help_text();
-      return 0;
-    }
-    if (arguments[0] == "--version") {
-      out << basic::version_text("paf-gedcom");
-      return 0;
-    }
-    if (is_option(arguments[0])) throw UsageError("unknown option " + arguments[0]);
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (arguments[0] == "import") return import_command(rest, out, err);
-    if (arguments[0] == "export") return export_command(rest, out);
-    if (arguments[0] == "index") return index_command(rest, out, err);
-    throw UsageError("unknown command " + arguments[0]);
-  } catch (const UsageError& e) {
-    err << "paf-gedcom: " << e.what() << '\n' << kTryHelp;
-    return 2;
-  } catch (const ConversionError& e) {
-    err << "paf-gedcom: " << e.what() << '\n';
-    return 1;
-  } catch (const std::exception& e) {
-    err << "paf-gedcom: " << e.what() << '\n';
-    return 1;
+  if (arguments.empty()) {
+    err << kUsage << kTryHelp;
+    return platform::kStatusUsage;
   }
+  return platform::run_reporting(
+      "paf-gedcom",
+      [&] {
+        const std::string& command = arguments[0];
+        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (command == "import") return import_command(rest, out);
+        if (command == "export") return export_command(rest, out);
+        if (command == "index") return index_command(rest, out, err);
+        // Else -h, --help (or help), --version, an option that is not known, or a mistyped
+        // command.
+        const platform::InfoRequest info =
+            command == "help" ? platform::InfoRequest::kHelp
+                              : platform::read_options({command}, {}, [](const std::string&) {});
+        if (!platform::answer_info_request(info, "paf-gedcom", help_text, out)) {
+          throw platform::UsageError("unknown command " + command);
+        }
+        return platform::kStatusDone;
+      },
+      err);
 }
 
 }  // namespace paf_convert

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "card_batch/record_selection.h"
+#include "paf/family_line.h"
 
 namespace card_batch {
 
@@ -21,6 +22,7 @@ struct BatchCommand {
   std::optional<RecordSelection> people;
   std::optional<RecordSelection> marriages;
   std::optional<std::string> surname;  // as typed (UTF-8)
+  paf::LineRequest line;               // --descendants, --ancestors, --generations, --spouses
   CardOrder order = CardOrder::kNumber;
   std::optional<std::string> option_codes;
   bool config = false;  // read ZEB.CFG of the current directory

@@ -93,9 +93,18 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   }
 
   const CardSource source = open_card_source(command.source, env.current_dir, env.err);
-  CardChoice choice{command.people, command.marriages, std::nullopt, command.order};
-  if (command.surname) choice.surname = surname_as_printed(*command.surname);
+  CardChoice choice{command.people, command.marriages, std::nullopt, command.line, command.order};
+  if (command.surname) choice.surname = surname_for_filing(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
+  if (!command.quiet) {
+    for (const std::string& damage : cards.line_damage) {
+      env.err << "zeb-cards: family line: " << damage << "\n";
+    }
+  }
+  // Whatever the output, a run that would print nothing is told so and makes no file.
+  if (cards.size() == 0) {
+    throw BatchError("no cards to print: the selection keeps no record of " + source.description);
+  }
 
   ProgressMeter meter(env.err, cards.size(), env.err_is_terminal && !command.quiet);
   std::uint64_t continuation = 0;

@@ -54,7 +54,7 @@ class LineWalker {
         mrin_marks_(last_mrin_),
         member_(static_cast<std::size_t>(last_rin_) + 1, false) {}
 
-  void descendants(std::uint16_t root, std::uint32_t generations) {
+  void descendants(std::uint32_t root, std::uint32_t generations) {
     walk(root, generations, " is their own descendant", [&](std::uint16_t rin, auto reach) {
       for (const auto& [mrin, marriage] : marriages_of(rin)) {
         for (std::uint16_t child : children_of(mrin, marriage)) reach(child);
@@ -62,7 +62,7 @@ class LineWalker {
     });
   }
 
-  void ancestors(std::uint16_t root, std::uint32_t generations) {
+  void ancestors(std::uint32_t root, std::uint32_t generations) {
     walk(root, generations, " is their own ancestor", [&](std::uint16_t rin, auto reach) {
       const std::uint16_t mrin = db_.individual(rin).parents_marriage();
       if (mrin == 0) return;
@@ -127,12 +127,13 @@ class LineWalker {
   }
 
  private:
-  // The line from `root` outwards, breadth first, so that each person's generation is the
+  // The line from `first` outwards, breadth first, so that each person's generation is the
   // fewest steps that reach them. `steps(rin, reach)` calls reach(next) for each person one
   // step on. Then the links followed are searched for a loop back to a person of the walk.
   template <typename Steps>
-  void walk(std::uint16_t root, std::uint32_t generations, const char* loop_words, Steps steps) {
-    if (root_fault(root)) return;
+  void walk(std::uint32_t first, std::uint32_t generations, const char* loop_words, Steps steps) {
+    if (root_fault(first)) return;
+    const auto root = static_cast<std::uint16_t>(first);
     std::vector<bool> reached(member_.size(), false);
     std::deque<std::pair<std::uint16_t, std::uint32_t>> queue{{root, 0}};
     reached[root] = true;

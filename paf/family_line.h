@@ -20,8 +20,8 @@
 namespace paf {
 
 struct LineRequest {
-  std::optional<std::uint16_t> descendants_of;  // a RIN
-  std::optional<std::uint16_t> ancestors_of;    // a RIN; with both, the union of the two lines
+  std::optional<std::uint32_t> descendants_of;  // a RIN
+  std::optional<std::uint32_t> ancestors_of;    // a RIN; with both, the union of the two lines
   std::optional<std::uint32_t> generations;     // none: as far as the links go; 1: one step
   bool spouses = false;                         // also those married to someone of the line
 

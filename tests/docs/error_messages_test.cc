@@ -50,7 +50,7 @@ const std::vector<ProgramMessages>& programs() {
        "Path not found: <...>"},
       {"zeb_preview",
        {"card_preview"},
-       {"CommandLineError", "InputError", "OutputError", "RenderError"},
+       {"CommandLineError", "InputError", "OutputError", "RenderError", "PaperError"},
        "13.5 ",
        "13.6 ",
        {"nothing is printed in ",
@@ -65,11 +65,12 @@ const std::vector<ProgramMessages>& programs() {
        {},
        "unknown command <...>"},
       {"zeb_cards",
-       {"card_batch"},
-       {"BatchError", "UsageError"},
+       // The checks of the PDF's paper are zeb-preview's.
+       {"card_batch", "card_preview"},
+       {"BatchError", "UsageError", "PaperError"},
        "13.7 ",
        "14. ",
-       {"stopped; no output was written"},
+       {"stopped; no output was written", "no printer codes (no ESCGEN.ZEB here, no --setup)"},
        "<...> <...> is beyond the database (its last <...> is <...>)"},
   };
   return kPrograms;

@@ -4,9 +4,9 @@
 #include <tuple>
 #include <utility>
 
-#include "card_batch/batch_error.h"
 #include "card_texts/filing_text.h"
 #include "card_texts/name_text.h"
+#include "paf/line_options.h"
 #include "paf_convert/text_encoding.h"
 
 namespace card_batch {
@@ -109,13 +109,7 @@ CardList choose_cards(const paf::Database& db, const CardChoice& choice) {
     });
   }
   if (choice.line.any()) {
-    for (const auto& [option, root] : {std::pair{"--descendants", choice.line.descendants_of},
-                                       std::pair{"--ancestors", choice.line.ancestors_of}}) {
-      if (!root) continue;
-      if (const auto fault = paf::line_root_fault(db, *root)) {
-        throw UsageError(std::string(option) + ": " + *fault);
-      }
-    }
+    paf::check_line_roots(db, choice.line);
     paf::FamilyLine line = paf::family_line(db, choice.line);
     std::erase_if(list.people, [&](std::uint32_t rin) { return !line.keeps_person(rin); });
     std::erase_if(list.marriages,

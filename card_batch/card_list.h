@@ -30,8 +30,9 @@ struct CardList {
   std::size_t size() const { return people.size() + marriages.size(); }
 };
 
-// Throws BatchError for a number of a selection beyond the database, UsageError for a root of
-// the line that is no person ("--descendants: RIN 40 is beyond the database ...").
+// Throws platform::ErrorStop for a number of a selection beyond the database, and
+// platform::UsageError for a root of the line that is no person ("--descendants: RIN 40 is
+// beyond the database ...").
 CardList choose_cards(const paf::Database& db, const CardChoice& choice);
 
 // A typed surname (UTF-8) in the form cards are filed by (card_texts::filing_text): code page

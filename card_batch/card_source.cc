@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "card_batch/batch_error.h"
 #include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "platform/dos_path.h"
+#include "platform/error_stop.h"
 #include "platform/files.h"
 
 namespace card_batch {
@@ -23,12 +23,12 @@ CardSource open_directory(const fs::path& dir, const std::string& source) {
     switch (error.fault()) {
       case paf::DatabaseFault::kNoDirectory:
       case paf::DatabaseFault::kNotADirectory:
-        throw BatchError(source + ": no such data directory or GEDCOM file");
+        throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
       case paf::DatabaseFault::kFileMissing:
-        throw BatchError(source + " is not a PAF 2 data directory: it holds no " +
-                         std::string(paf::data_file(*error.file()).dos_name));
+        throw platform::ErrorStop(source + " is not a PAF 2 data directory: it holds no " +
+                                  std::string(paf::data_file(*error.file()).dos_name));
       default:
-        throw BatchError("cannot read the database: " + std::string(error.what()));
+        throw platform::ErrorStop("cannot read the database: " + std::string(error.what()));
     }
   }
 }
@@ -41,7 +41,7 @@ std::string read_gedcom_file(const fs::path& path) {
   try {
     return platform::read_whole_file(path, kGedcomSizeLimit);
   } catch (const platform::FileError& error) {
-    throw BatchError("cannot read " + path.string() + ": " + error.reason());
+    throw platform::ErrorStop("cannot read " + path.string() + ": " + error.reason());
   }
 }
 
@@ -50,7 +50,8 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
     const paf_convert::GedcomFile gedcom(read_gedcom_file(path));
     paf_convert::ImportResult result = paf_convert::import_gedcom(gedcom);
     if (result.individuals == 0 && result.families == 0) {
-      throw BatchError(path.string() + " does not import: it holds no individuals or families");
+      throw platform::ErrorStop(path.string() +
+                                " does not import: it holds no individuals or families");
     }
     paf_convert::print_warnings(report, result.report);
     report << "Imported " << path.string() << " in memory (" << gedcom.description()
@@ -58,7 +59,7 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
     paf_convert::print_report(report, result.report);
     return CardSource{result.database.database(), path.string() + " (GEDCOM)"};
   } catch (const paf_convert::ConversionError& error) {
-    throw BatchError(path.string() + " does not import: " + error.what());
+    throw platform::ErrorStop(path.string() + " does not import: " + error.what());
   }
 }
 
@@ -71,7 +72,7 @@ CardSource open_card_source(const std::string& source, const fs::path& current_d
   const fs::file_status status = fs::status(path, error);
   if (fs::is_directory(status)) return open_directory(path, source);
   if (fs::exists(status)) return import_gedcom_file(path, report);
-  throw BatchError(source + ": no such data directory or GEDCOM file");
+  throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
 }
 
 }  // namespace card_batch

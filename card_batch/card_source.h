@@ -17,7 +17,7 @@ struct CardSource {
 
 // Opens `source` relative to `current_dir`. A directory must hold INDIV2.DAT (in any letter
 // case); a missing NAME2.DAT or MARR2.DAT reads as empty, and nothing is created. A GEDCOM
-// file's conversion report goes to `report`. Throws BatchError naming the source.
+// file's conversion report goes to `report`. Throws platform::ErrorStop naming the source.
 CardSource open_card_source(const std::string& source, const std::filesystem::path& current_dir,
                             std::ostream& report);
 

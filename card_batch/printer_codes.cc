@@ -1,7 +1,7 @@
 #include "card_batch/printer_codes.h"
 
-#include "card_batch/batch_error.h"
 #include "platform/code_file_names.h"
+#include "platform/error_stop.h"
 #include "platform/files.h"
 
 namespace card_batch {
@@ -11,7 +11,8 @@ std::string read_code_file(const std::filesystem::path& path) {
   try {
     return platform::read_whole_file(path, platform::kCodeFileSizeLimit);
   } catch (const platform::FileError& error) {
-    throw BatchError("cannot read the printer codes " + path.string() + ": " + error.reason());
+    throw platform::ErrorStop("cannot read the printer codes " + path.string() + ": " +
+                              error.reason());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
+#include "platform/interrupt.h"
 
 namespace paf_convert {
 namespace {
@@ -78,6 +79,8 @@ void write_database(const paf::DatabaseBuilder& database, const fs::path& given_
     if (ec) throw ConversionError("cannot create " + parent_of(dir).string() + ": " + ec.message());
   }
   try {
+    // A stop signal waits until the set is in place: the database is one import or the other.
+    const platform::StopSignalsHeld held;
     using paf::DataFile;
     platform::replace_files_together(
         dir,

@@ -4,13 +4,19 @@
 #include <iostream>
 
 #include "basic/program_info.h"
+#include "paf/family_line.h"
+#include "paf/line_options.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/database_files.h"
 #include "paf_convert/gedcom_export.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/name_index.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
+#include "platform/option_table.h"
+#include "platform/program_shell.h"
+#include "platform/standard_output.h"
 
 namespace paf_convert {
 namespace {
@@ -18,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
     "       paf-gedcom export DIR FILE.ged [--force]\n"
-    "       paf-gedcom index DIR|FILE.ged [--sort name|rin]\n";
+    "       paf-gedcom index DIR|FILE.ged [--sort name|rin] [LINE]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
 
@@ -38,21 +44,15 @@ std::string help_text() {
          "                        numbers to type at zeb's menu (a GEDCOM file is\n"
          "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
-         "  --help                show this text\n"
+         "    LINE: --descendants RIN, --ancestors RIN, --generations N, --spouses: only\n"
+         "                        a family line, as zeb-cards chooses its cards\n"
+         "  -h, --help            show this text\n"
          "  --version             show the version\n"
          "\n"
          "Exit status: 0 success, 1 the conversion failed, 2 a wrong command line.\n"
          "The manual: " +
          std::string(basic::installed_manual_path()) + " and man paf-gedcom.\n";
 }
-
-// An argument that starts with - (other than "-" alone) is an option, known or not: never a
-// file or directory name.
-bool is_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 std::string read_input_file(const std::string& path) {
   std::error_code ec;
@@ -67,27 +67,25 @@ std::string read_input_file(const std::string& path) {
 
 // The command line of import and export: the names, and --force anywhere among them.
 struct SourceAndTarget {
+  platform::InfoRequest info = platform::InfoRequest::kNone;
   std::vector<std::string> names;
   bool force = false;
 };
 
 SourceAndTarget source_and_target(const std::vector<std::string>& args) {
   SourceAndTarget result;
-  for (const std::string& a : args) {
-    if (a == "--force") {
-      result.force = true;
-    } else if (is_option(a)) {
-      throw UsageError("unknown option " + a);
-    } else {
-      result.names.push_back(a);
-    }
-  }
+  result.info = platform::read_options(
+      args, {{"--force", false, [&](const std::string&) { result.force = true; }}},
+      [&](const std::string& name) { result.names.push_back(name); });
   return result;
 }
 
-int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int import_command(const std::vector<std::string>& args, std::ostream& out) {
   const SourceAndTarget command = source_and_target(args);
-  if (command.names.size() != 2) throw UsageError("import needs a GEDCOM file and a directory");
+  if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
+  if (command.names.size() != 2) {
+    throw platform::UsageError("import needs a GEDCOM file and a directory");
+  }
   const bool force = command.force;
   const std::string& file = command.names[0];
   const std::string& dir = command.names[1];
@@ -102,23 +100,26 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
   out << "  texts stored: " << result.texts << '\n';
   print_report(out, result.report);
-  (void)err;
   return 0;
 }
 
 int export_command(const std::vector<std::string>& args, std::ostream& out) {
   const SourceAndTarget command = source_and_target(args);
-  if (command.names.size() != 2)
-    throw UsageError("export needs a database directory and a GEDCOM file");
+  if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
+  if (command.names.size() != 2) {
+    throw platform::UsageError("export needs a database directory and a GEDCOM file");
+  }
   const bool force = command.force;
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
   const paf::Database db = read_database(dir);
   const std::string date = today_as_gedcom_date();
   if (file == "-") {
-    export_gedcom(db, date, [&out](std::string_view text) { out << text; });
-    out.flush();
-    if (!out) throw ConversionError("cannot write the standard output");
+    // Ends at the first write nobody takes (a pipe whose reader has gone).
+    export_gedcom(db, date, [&out](std::string_view text) {
+      if (!(out << text)) platform::check_written(out);
+    });
+    platform::check_written(out);
     return 0;
   }
   ExportResult result;
@@ -147,36 +148,37 @@ paf::Database database_to_index(const std::string& path, std::ostream& err) {
 }
 
 int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string dir;
+  std::vector<std::string> dirs;
   IndexOrder order = IndexOrder::kName;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string a = args[i];
-    std::string sort;
-    if (a == "--sort") {
-      if (i + 1 == args.size()) throw UsageError("--sort needs name or rin");
-      sort = args[++i];
-    } else if (a.rfind("--sort=", 0) == 0) {
-      sort = a.substr(7);
-    } else if (is_option(a)) {
-      throw UsageError("unknown option " + a);
-    } else if (dir.empty()) {
-      dir = a;
-      continue;
-    } else {
-      throw UsageError("index takes one directory");
-    }
-    if (sort == "name") {
-      order = IndexOrder::kName;
-    } else if (sort == "rin") {
-      order = IndexOrder::kNumber;
-    } else {
-      throw UsageError("--sort takes name or rin, not " + sort);
+  paf::LineRequest line;
+  std::vector<platform::Option> options = {{"--sort", true, [&](const std::string& sort) {
+                                              if (sort == "name") {
+                                                order = IndexOrder::kName;
+                                              } else if (sort == "rin") {
+                                                order = IndexOrder::kNumber;
+                                              } else {
+                                                throw platform::UsageError(
+                                                    "--sort takes name or rin, not " + sort);
+                                              }
+                                            }}};
+  for (platform::Option& option : paf::line_options(line)) options.push_back(std::move(option));
+  const platform::InfoRequest info =
+      platform::read_options(args, options, [&](const std::string& dir) { dirs.push_back(dir); });
+  if (platform::answer_info_request(info, "paf-gedcom", help_text, out)) return 0;
+  if (dirs.empty()) throw platform::UsageError("index needs a database directory");
+  if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
+  paf::check_line_options(line);
+  const paf::Database db = database_to_index(dirs[0], err);
+  std::optional<paf::FamilyLine> kept;
+  if (line.any()) {
+    paf::check_line_roots(db, line);
+    kept = paf::family_line(db, line);
+    for (const std::string& damage : kept->damage) {
+      err << "paf-gedcom: family line: " << damage << '\n';
     }
   }
-  if (dir.empty()) throw UsageError("index needs a database directory");
-  out << name_index(database_to_index(dir, err), order);
-  out.flush();
-  if (!out) throw ConversionError("cannot write the standard output");
+  out << name_index(db, order, kept);
+  platform::check_written(out);
   return 0;
 }
 
@@ -184,35 +186,29 @@ int index_command(const std::vector<std::string>& args, std::ostream& out, std::
 
 int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
-  try {
-    if (arguments.empty()) {
-      err << kUsage << kTryHelp;
-      return 2;
-    }
-    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
-      out << help_text();
-      return 0;
-    }
-    if (arguments[0] == "--version") {
-      out << basic::version_text("paf-gedcom");
-      return 0;
-    }
-    if (is_option(arguments[0])) throw UsageError("unknown option " + arguments[0]);
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (arguments[0] == "import") return import_command(rest, out, err);
-    if (arguments[0] == "export") return export_command(rest, out);
-    if (arguments[0] == "index") return index_command(rest, out, err);
-    throw UsageError("unknown command " + arguments[0]);
-  } catch (const UsageError& e) {
-    err << "paf-gedcom: " << e.what() << '\n' << kTryHelp;
-    return 2;
-  } catch (const ConversionError& e) {
-    err << "paf-gedcom: " << e.what() << '\n';
-    return 1;
-  } catch (const std::exception& e) {
-    err << "paf-gedcom: " << e.what() << '\n';
-    return 1;
+  if (arguments.empty()) {
+    err << kUsage << kTryHelp;
+    return platform::kStatusUsage;
   }
+  return platform::run_reporting(
+      "paf-gedcom",
+      [&] {
+        const std::string& command = arguments[0];
+        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (command == "import") return import_command(rest, out);
+        if (command == "export") return export_command(rest, out);
+        if (command == "index") return index_command(rest, out, err);
+        // Else -h, --help (or help), --version, an option that is not known, or a mistyped
+        // command.
+        const platform::InfoRequest info =
+            command == "help" ? platform::InfoRequest::kHelp
+                              : platform::read_options({command}, {}, [](const std::string&) {});
+        if (!platform::answer_info_request(info, "paf-gedcom", help_text, out)) {
+          throw platform::UsageError("unknown command " + command);
+        }
+        return platform::kStatusDone;
+      },
+      err);
 }
 
 }  // namespace paf_convert

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/interrupt.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 namespace {
@@ -190,11 +192,14 @@ namespace {
 // file is read without a second copy.
 void read_into(int fd, const fs::path& name, std::size_t size_limit, std::string& bytes) {
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && st.st_size > 0) {
     bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), size_limit));
   }
   char buffer[64 * 1024];
   for (;;) {
+    // A FIFO or device may keep a read waiting for good: a stop signal ends the wait.
+    if (!regular) wait_until_readable(fd);
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(FileStep::kRead, name, errno);

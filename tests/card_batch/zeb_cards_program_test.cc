@@ -227,6 +227,7 @@ TEST_F(ZebCards, APdfWithoutPrinterCodesIsInCondensedPrint) {
   const Outcome run =
       cards("--people 1 --pdf cards.pdf --margin 0 --options GY --quiet " + quoted(ged));
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "--quiet: no import report, no summary";
   const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout cards.pdf -");
   // The end of the card's widest lines is on the page.
   EXPECT_NE(text.out.find("24JUN1844     Uppsala,Uppsala,Uppland,Sweden"), std::string::npos)
@@ -346,8 +347,7 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The size limit stands in for a full disk: writes past it fail with EFBIG.
-    const std::string prefix =
-        std::string(c.name) == "file size limit" ? "trap '' XFSZ; ulimit -f 16; " : "";
+    const std::string prefix = std::string(c.name) == "file size limit" ? "ulimit -f 16; " : "";
     const Outcome run = shell(prefix + quoted(ZEB_CARDS_BINARY) + " " + c.command);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -368,7 +368,7 @@ TEST_F(ZebCards, AFamilyLinePrintsTheCardsOfItsPeopleAndMarriages) {
   } cases[] = {
       {"--descendants 1 --generations 1", "--people 1,4,5,6 --marriages 1-4"},
       {"--ancestors 9 --spouses", "--people 1-4,7,9,13,14 --marriages 1-3,5"},
-      {"--ancestors=9 --generations=1 --order name", "--people 4,9,7 --marriages 3"},
+      {"--ancestors=9 --generations=1 --order name", "--order name --people 4,7,9 --marriages 3"},
   };
   for (const char* source : {"data", "family.ged"}) {
     for (const auto& c : cases) {
@@ -411,8 +411,9 @@ TEST_F(ZebCards, ASelectionThatKeepsNoCardFailsAlikeForEveryOutput) {
   family_line_family::family().write(dir_ / "data");
   const std::set<std::string> before = entries();
   for (const char* output : {"--output c.prn", "--pdf c.pdf", "--png c", "--output -"}) {
-    for (const char* selection : {"--people all --surname Nobody", "--marriages 5 --ancestors 9 "
-                                                                   "--generations 1"}) {
+    for (const char* selection : {"--people all --surname Nobody",
+                                  "--marriages 5 --ancestors 9 "
+                                  "--generations 1"}) {
       SCOPED_TRACE(std::string(output) + " " + selection);
       const Outcome run = cards(std::string(selection) + " " + output + " data");
       EXPECT_EQ(run.status, 1);

@@ -139,7 +139,8 @@ TEST_F(Command, IndexListsTheLineTheOptionsName) {
       EXPECT_EQ(people, gedcom ? c.gedcom_people.value_or(c.people) : c.people);
       EXPECT_EQ(marriages, c.marriages);
       std::string told;
-      for (const std::string& damage : c.damage) told += "paf-gedcom: family line: " + damage + "\n";
+      for (const std::string& damage : c.damage)
+        told += "paf-gedcom: family line: " + damage + "\n";
       EXPECT_EQ(r.err, told);
     }
   }

@@ -17,6 +17,7 @@
 #include "card_preview/card_renderer.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
+#include "paf/family_line.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "platform/exit_status.h"
@@ -130,7 +131,7 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   if (command.surname) choice.surname = surname_for_filing(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
   if (!command.quiet) {
-    for (const std::string& damage : cards.line_damage) {
+    for (const std::string& damage : paf::damage_report(cards.line_damage)) {
       env.err << "zeb-cards: family line: " << damage << "\n";
     }
   }

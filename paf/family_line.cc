@@ -287,6 +287,17 @@ FamilyLine family_line(const Database& db, const LineRequest& request) {
   return line;
 }
 
+std::vector<std::string> damage_report(const std::vector<std::string>& damage, std::size_t limit) {
+  const std::size_t shown = std::min(damage.size(), limit);
+  std::vector<std::string> lines(damage.begin(), damage.begin() + static_cast<long>(shown));
+  if (shown < damage.size()) {
+    const std::size_t more = damage.size() - shown;
+    lines.push_back("... and " + std::to_string(more) + " more broken " +
+                    (more == 1 ? "link" : "links"));
+  }
+  return lines;
+}
+
 std::optional<std::string> line_root_fault(const Database& db, std::uint32_t rin) {
   return LineWalker(db).root_fault(rin);
 }

@@ -42,6 +42,12 @@ struct FamilyLine {
 // The line `request` names. A root that is no person (see line_root_fault) adds no one.
 FamilyLine family_line(const Database& db, const LineRequest& request);
 
+// The damage of a line as a user reads it: the first `limit` descriptions, then how many more
+// ("... and 9669 more broken links"), so that a badly damaged database does not flood the
+// screen.
+std::vector<std::string> damage_report(const std::vector<std::string>& damage,
+                                       std::size_t limit = 20);
+
 // Why `rin` cannot start a line: "RIN 40 is beyond the database (its last RIN is 19)", or
 // "RIN 5 holds no individual (an empty record)"; none when it can.
 std::optional<std::string> line_root_fault(const Database& db, std::uint32_t rin);

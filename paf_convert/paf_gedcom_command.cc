@@ -173,7 +173,7 @@ int index_command(const std::vector<std::string>& args, std::ostream& out, std::
   if (line.any()) {
     paf::check_line_roots(db, line);
     kept = paf::family_line(db, line);
-    for (const std::string& damage : kept->damage) {
+    for (const std::string& damage : paf::damage_report(kept->damage)) {
       err << "paf-gedcom: family line: " << damage << '\n';
     }
   }

@@ -404,6 +404,25 @@ TEST_F(ZebCards, ALoopInTheLineIsToldAndTheLineIsPrinted) {
   const Outcome quiet = cards("--people all --descendants 5 --quiet --output - data");
   EXPECT_EQ(quiet.status, 0);
   EXPECT_TRUE(quiet.err.empty()) << quiet.err;
+
+  // Thirty people, each recorded as a child of their own marriage to the next: thirty loops,
+  // of which the first twenty are told.
+  paf::DatabaseBuilder loops;
+  for (std::uint16_t rin = 1; rin <= 31; ++rin) {
+    loops.person(rin, paf::Person{"Loop", {"P" + std::to_string(rin)}, 'M', {}, {}, {}, {}});
+  }
+  for (std::uint16_t rin = 1; rin <= 30; ++rin) loops.marriage(rin, rin + 1, rin, {}, {rin});
+  loops.write(dir_ / "loops");
+  const Outcome many = cards("--people all --ancestors 1 --output many.prn loops");
+  EXPECT_EQ(many.status, 0) << many.err;
+  EXPECT_NE(many.err.find("zeb-cards: family line: RIN 20 is their own ancestor"),
+            std::string::npos)
+      << many.err;
+  EXPECT_EQ(many.err.find("RIN 21 is their own ancestor"), std::string::npos) << many.err;
+  EXPECT_NE(many.err.find("zeb-cards: family line: ... and 10 more broken links\n"),
+            std::string::npos)
+      << many.err;
+  EXPECT_NE(many.err.find("zeb-cards: 31 cards"), std::string::npos) << many.err;
 }
 
 // A selection that keeps no card is one failure whatever the output, and writes nothing.

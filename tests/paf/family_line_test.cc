@@ -178,6 +178,29 @@ TEST(FamilyLine, DamagedLinksEndTheWalkWhereTheyBreakAndAreDescribed) {
   }
 }
 
+TEST(FamilyLine, TheDamageReportShowsTheFirstBreaksAndCountsTheRest) {
+  const auto breaks = [](int n) {
+    std::vector<std::string> damage;
+    for (int i = 1; i <= n; ++i) damage.push_back("break " + std::to_string(i));
+    return damage;
+  };
+  const struct {
+    int breaks;
+    std::size_t limit;
+    std::vector<std::string> report;
+  } cases[] = {
+      {0, 2, {}},
+      {2, 2, {"break 1", "break 2"}},
+      {3, 2, {"break 1", "break 2", "... and 1 more broken link"}},
+      {5, 0, {"... and 5 more broken links"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(paf::damage_report(breaks(c.breaks), c.limit), c.report) << c.breaks;
+  }
+  EXPECT_EQ(paf::damage_report(breaks(25)).back(), "... and 5 more broken links");
+  EXPECT_EQ(paf::damage_report(breaks(25)).size(), 21u);
+}
+
 TEST(FamilyLine, ARootThatIsNoPersonIsNamed) {
   paf::DatabaseBuilder b = family();
   b.person(20, paf::Person{"Ek", {"Tor"}, 'M', {}, {}, {}, {}});

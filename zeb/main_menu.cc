@@ -53,12 +53,12 @@ class RangeValues : public card_printer::ValueSource {
 
 class Menu {
  public:
-  Menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
-       const CardPrinters& printers)
-      : env_(env), current_dir_(current_dir), printers_(printers) {}
+  Menu(card_printer::CardEnvironment& env, dos::Console& console,
+       const std::filesystem::path& current_dir, const CardPrinters& printers)
+      : env_(env), console_(console), current_dir_(current_dir), printers_(printers) {}
 
   int run() {
-    dos::Screen& screen = env_.console.screen();
+    dos::Screen& screen = console_.screen();
     for (;;) {
       show_menu_screen(screen);
       char entry = wait_for_digit();
@@ -101,7 +101,7 @@ class Menu {
  private:
   char wait_for_digit() {
     for (;;) {
-      dos::Key key = env_.console.wait_key();
+      dos::Key key = console_.wait_key();
       if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
     }
   }
@@ -120,21 +120,21 @@ class Menu {
   }
 
   void single(const SelectionKind& kind, bool marriage) {
-    float value = basic::ask_number(env_.console, kind.single_prompt, [](float v) {
+    float value = basic::ask_number(console_, kind.single_prompt, [](float v) {
       return card_printer::selected_record_number(v).has_value();
     });
     print_card(value, marriage);
   }
 
   void list(const SelectionKind& kind, bool marriage) {
-    std::string line = basic::ask_text(env_.console, kind.list_prompt);
+    std::string line = basic::ask_text(console_, kind.list_prompt);
     card_printer::ListValues values(card_printer::list_values(line));
     print_cards(values, marriage);
   }
 
   void range(const SelectionKind& kind, bool marriage) {
-    float start = basic::ask_number(env_.console, kind.start_prompt);
-    float end = basic::ask_number(env_.console, kind.end_prompt);
+    float start = basic::ask_number(console_, kind.start_prompt);
+    float end = basic::ask_number(console_, kind.end_prompt);
     RangeValues values(start, end);
     print_cards(values, marriage);
   }
@@ -150,17 +150,17 @@ class Menu {
   }
 
   void alignment_card() {
-    basic::ask_text(env_.console, "Press the <ENTER> key when the printer is ready...");
+    basic::ask_text(console_, "Press the <ENTER> key when the printer is ready...");
     card_printer::print_alignment_card(env_);
   }
 
   void information(void (*show)(dos::Screen&)) {
-    show(env_.console.screen());
-    basic::wait_any_key(env_.console);
+    show(console_.screen());
+    basic::wait_any_key(console_);
   }
 
   int quit() {
-    dos::Screen& screen = env_.console.screen();
+    dos::Screen& screen = console_.screen();
     platform::copy_file_to_printer(platform::kResetCodeFileAsCopied, current_dir_, env_.printer,
                                    screen);
     screen.clear();
@@ -168,6 +168,7 @@ class Menu {
   }
 
   card_printer::CardEnvironment& env_;
+  dos::Console& console_;
   const std::filesystem::path& current_dir_;
   const CardPrinters& printers_;
 };
@@ -178,9 +179,9 @@ CardPrinters real_card_printers() {
   return CardPrinters{card_printer::print_individual_card, card_printer::print_marriage_card, true};
 }
 
-int run_main_menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
-                  const CardPrinters& printers) {
-  return Menu(env, current_dir, printers).run();
+int run_main_menu(card_printer::CardEnvironment& env, dos::Console& console,
+                  const std::filesystem::path& current_dir, const CardPrinters& printers) {
+  return Menu(env, console, current_dir, printers).run();
 }
 
 }  // namespace zeb

@@ -11,6 +11,7 @@
 
 #include "card_printer/card_environment.h"
 #include "card_printer/record_selection.h"
+#include "dos/console.h"
 
 namespace zeb {
 
@@ -25,11 +26,13 @@ struct CardPrinters {
 };
 CardPrinters real_card_printers();
 
-// Shows the menu and performs entries until entry 0. Before each entry the database looks
+// Shows the menu on `console` and performs entries until entry 0; the cards' prompts are
+// those of `env` (ConsolePrompts on the same console). Before each entry the database looks
 // at its files again (another program may have changed them) and, when they changed, the texts
 // kept from them are forgotten. Entry 0 which copies reset.ZEB from
 // `current_dir` to the printer, clears the screen and returns exit status 0.
-int run_main_menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
+int run_main_menu(card_printer::CardEnvironment& env, dos::Console& console,
+                  const std::filesystem::path& current_dir,
                   const CardPrinters& printers = real_card_printers());
 
 }  // namespace zeb

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "card_printer/card_form.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
 #include "paf/open_database.h"
@@ -10,6 +11,7 @@
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "zeb/config_dialogue.h"
+#include "zeb/console_prompts.h"
 #include "zeb/screens.h"
 
 namespace zeb {
@@ -83,7 +85,8 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   }
 
   const card_printer::CardSettings settings = card_printer::parse_option_string(option_string);
-  const card_printer::BoxCharacters box = choose_box_characters(settings, replacement_characters);
+  const card_printer::CardForm form = card_printer::resolve_card_form(settings);
+  const card_printer::BoxCharacters box = choose_box_characters(form, replacement_characters);
 
   const paf::Database db = open_data(settings.data_path, env.current_dir, env);
   platform::PrinterChannel& printer =
@@ -91,8 +94,9 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
 
   send_setup_codes(screen, printer, env.current_dir);
 
-  card_printer::CardEnvironment card_env{settings, box, db, printer, console};
-  return run_main_menu(card_env, env.current_dir, env.cards);
+  ConsolePrompts prompts(console);
+  card_printer::CardEnvironment card_env{form, box, db, printer, prompts};
+  return run_main_menu(card_env, console, env.current_dir, env.cards);
 }
 
 }  // namespace zeb

@@ -1,6 +1,9 @@
 #include "card_batch/batch_command_line.h"
 
+#include <utility>
+
 #include "card_preview/preview_command_line.h"
+#include "paf/line_options.h"
 #include "platform/option_table.h"
 
 namespace card_batch {
@@ -34,7 +37,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
     return [&target](const std::string& value) { target = value; };
   };
   const auto flag = [](bool& target) { return [&target](const std::string&) { target = true; }; };
-  const std::vector<platform::Option> options = {
+  std::vector<platform::Option> options = {
       {"--people", true,
        [&](const std::string& v) { command.people = parse_selection("--people", v); }},
       {"--marriages", true,
@@ -82,6 +85,9 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       {"--force", false, flag(command.force)},
       {"--quiet", false, flag(command.quiet)},
   };
+  for (platform::Option& option : paf::line_options(command.line)) {
+    options.push_back(std::move(option));
+  }
   std::vector<std::string> sources;
   command.info = platform::read_options(
       arguments, options, [&](const std::string& operand) { sources.push_back(operand); });
@@ -95,6 +101,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   if (!command.people && !command.marriages) {
     throw platform::UsageError("no cards chosen: give --people, --marriages or both");
   }
+  paf::check_line_options(command.line);
   if (!command.pdf_path && !command.png_prefix && !command.output) {
     throw platform::UsageError("no output chosen: give --output, --pdf or --png");
   }
@@ -122,7 +129,12 @@ std::string batch_usage() {
          "  --people SEL      individual cards: all, or RINs and ranges such as 1-200,305,410-412\n"
          "  --marriages SEL   marriage cards, the same way with MRINs\n"
          "  --surname NAME    only the people (and the marriages of couples) with this surname,\n"
-         "                    matched as the cards print it (capitals)\n"
+         "                    matched as cards are filed: letter case and accents do not matter\n"
+         "  --descendants RIN only a family line: the person and every descendant,\n"
+         "  --ancestors RIN   or every ancestor (both: either line); the marriages of\n"
+         "                    the people of the line\n"
+         "  --generations N   at most N generations from the person (1: children or parents)\n"
+         "  --spouses         also those married to someone of the line\n"
          "  --order rin|name  cards by number (default), or by surname and given names\n"
          "  --options CODES   zeb's option codes (W is ignored; F, G, L, A, O as in zeb)\n"
          "  --config          read ZEB.CFG of the current directory, as zeb does\n"

@@ -17,6 +17,7 @@
 #include "card_printer/card_form.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
+#include "paf/family_line.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "platform/exit_status.h"
@@ -124,10 +125,6 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
     preview.emplace(command.pdf_path, command.png_prefix, looks.preview.form, command.paper,
                     command.force);
   }
-  if (command.output && codes.setup_missing && !command.quiet) {
-    env.err << kNoSetupCodesWarning << std::flush;
-  }
-
   // --quiet leaves nothing but errors: the report of a GEDCOM import goes nowhere too.
   std::ostream quiet(nullptr);
   std::ostream& report = command.quiet ? quiet : env.err;
@@ -138,9 +135,22 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
                               " is a PAF 2 data directory; only a GEDCOM file has a "
                               "conversion report");
   }
-  CardChoice choice{command.people, command.marriages, std::nullopt, command.order};
-  if (command.surname) choice.surname = surname_as_printed(*command.surname);
+  CardChoice choice{command.people, command.marriages, std::nullopt, command.line, command.order};
+  if (command.surname) choice.surname = surname_for_filing(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
+  if (!command.quiet) {
+    for (const std::string& damage : paf::damage_report(cards.line_damage)) {
+      env.err << "zeb-cards: family line: " << damage << "\n";
+    }
+  }
+  // Whatever the output, a run that would print nothing is told so and makes no file.
+  if (cards.size() == 0) {
+    throw platform::ErrorStop("no cards to print: the selection keeps no record of " +
+                              source.description);
+  }
+  if (command.output && codes.setup_missing && !command.quiet) {
+    env.err << kNoSetupCodesWarning << std::flush;
+  }
 
   std::uint64_t continuation = 0;
   // The cards in one look, to the raw stream or the preview or both.

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "basic/program_info.h"
+#include "paf/family_line.h"
+#include "paf/line_options.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/database_files.h"
 #include "paf_convert/gedcom_export.h"
@@ -24,7 +26,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: paf-gedcom import FILE.ged DIR [--force] [--report FILE]\n"
     "       paf-gedcom export DIR FILE.ged [--force] [--report FILE]\n"
-    "       paf-gedcom index DIR|FILE.ged [--sort name|rin]\n";
+    "       paf-gedcom index DIR|FILE.ged [--sort name|rin] [LINE]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
 
@@ -36,16 +38,16 @@ std::string help_text() {
          "  import FILE.ged DIR   write the individuals and families of a GEDCOM 5.5,\n"
          "                        5.5.1 or 7 file (or a GEDZIP archive, .gdz) as a PAF 2\n"
          "                        database in DIR, and report what could not be carried\n"
-         "    --force             replace the database files of a DIR that is not empty\n"
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
-         "    --force             replace an existing FILE.ged\n"
-         "  --report FILE         import, export: the whole report (every message, with\n"
-         "                        its line) to FILE; --force replaces an old one\n"
+         "    --force             replace what is there: DIR's database files, FILE.ged\n"
+         "    --report FILE       import, export: every message, with its line, to FILE\n"
          "  index DIR|FILE.ged    list every RIN and MRIN with its names and date: the\n"
          "                        numbers to type at zeb's menu (a GEDCOM file is\n"
          "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
+         "    LINE: --descendants RIN, --ancestors RIN, --generations N, --spouses: only\n"
+         "                        a family line, as zeb-cards chooses its cards\n"
          "  -h, --help            show this text\n"
          "  --version             show the version\n"
          "\n"
@@ -189,23 +191,34 @@ paf::Database database_to_index(const std::string& path, std::ostream& err) {
 int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> dirs;
   IndexOrder order = IndexOrder::kName;
-  const platform::InfoRequest info = platform::read_options(
-      args,
-      {{"--sort", true,
-        [&](const std::string& sort) {
-          if (sort == "name") {
-            order = IndexOrder::kName;
-          } else if (sort == "rin") {
-            order = IndexOrder::kNumber;
-          } else {
-            throw platform::UsageError("--sort takes name or rin, not " + sort);
-          }
-        }}},
-      [&](const std::string& dir) { dirs.push_back(dir); });
+  paf::LineRequest line;
+  std::vector<platform::Option> options = {{"--sort", true, [&](const std::string& sort) {
+                                              if (sort == "name") {
+                                                order = IndexOrder::kName;
+                                              } else if (sort == "rin") {
+                                                order = IndexOrder::kNumber;
+                                              } else {
+                                                throw platform::UsageError(
+                                                    "--sort takes name or rin, not " + sort);
+                                              }
+                                            }}};
+  for (platform::Option& option : paf::line_options(line)) options.push_back(std::move(option));
+  const platform::InfoRequest info =
+      platform::read_options(args, options, [&](const std::string& dir) { dirs.push_back(dir); });
   if (platform::answer_info_request(info, "paf-gedcom", help_text, out)) return 0;
   if (dirs.empty()) throw platform::UsageError("index needs a database directory");
   if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
-  out << name_index(database_to_index(dirs[0], err), order);
+  paf::check_line_options(line);
+  const paf::Database db = database_to_index(dirs[0], err);
+  std::optional<paf::FamilyLine> kept;
+  if (line.any()) {
+    paf::check_line_roots(db, line);
+    kept = paf::family_line(db, line);
+    for (const std::string& damage : paf::damage_report(kept->damage)) {
+      err << "paf-gedcom: family line: " << damage << '\n';
+    }
+  }
+  out << name_index(db, order, kept);
   platform::check_written(out);
   return 0;
 }

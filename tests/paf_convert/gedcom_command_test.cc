@@ -8,6 +8,7 @@
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/paf_gedcom_command.h"
 #include "paf_convert_test_support.h"
+#include "tests/support/family_line_family.h"
 
 namespace {
 
@@ -99,6 +100,67 @@ TEST_F(Command, IndexOfAGedcomFileIsTheIndexOfItsImport) {
   }
   const Outcome cut = run_command({"index", fixture_path("cut_short.ged")});
   EXPECT_EQ(cut.err.rfind("WARNING: The file ends without its trailer line", 0), 0u) << cut.err;
+}
+
+// The numbers in front of the index lines of the individuals and of the marriages.
+std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> index_numbers(
+    const std::string& index) {
+  std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> numbers;
+  std::istringstream lines(index);
+  auto* part = &numbers.first;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Marriages:", 0) == 0) part = &numbers.second;
+    std::istringstream words(line);
+    unsigned number = 0;
+    if (words >> number) part->push_back(static_cast<std::uint16_t>(number));
+  }
+  return numbers;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// The index of a family line lists the people and marriages zeb-cards prints for it, on a data
+// directory and on a GEDCOM file, with the damage met on standard error.
+TEST_F(Command, IndexListsTheLineTheOptionsName) {
+  family_line_family::family().write(scratch_ / "db");
+  write_file(scratch_ / "family.ged", family_line_family::gedcom());
+  for (const char* source : {"db", "family.ged"}) {
+    for (const family_line_family::LineCase& c : family_line_family::line_cases()) {
+      SCOPED_TRACE(std::string(source) + ": " + c.name);
+      std::vector<std::string> args = {"index", (scratch_ / source).string(), "--sort", "rin"};
+      for (const std::string& word : words_of(c.options)) args.push_back(word);
+      const Outcome r = run_command(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto [people, marriages] = index_numbers(r.out);
+      const bool gedcom = std::string(source) == "family.ged";
+      EXPECT_EQ(people, gedcom ? c.gedcom_people.value_or(c.people) : c.people);
+      EXPECT_EQ(marriages, c.marriages);
+      std::string told;
+      for (const std::string& damage : c.damage)
+        told += "paf-gedcom: family line: " + damage + "\n";
+      EXPECT_EQ(r.err, told);
+    }
+  }
+  const struct {
+    std::vector<std::string> options;
+    const char* message;
+  } refused[] = {
+      {{"--ancestors", "19"}, "--ancestors: RIN 19 is beyond the database (its last RIN is 18)"},
+      {{"--descendants", "x"}, "--descendants: cannot use \"x\" (give a number from 1)"},
+      {{"--generations", "1"}, "--generations needs --descendants or --ancestors"},
+      {{"--spouses"}, "--spouses needs --descendants or --ancestors"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"index", (scratch_ / "db").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome r = run_command(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "paf-gedcom: " + std::string(c.message) + "\nTry 'paf-gedcom --help'.\n");
+    EXPECT_TRUE(r.out.empty());
+  }
 }
 
 TEST_F(Command, MalformedLinesAreReportedWithTheirLineNumber) {

@@ -81,6 +81,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       {"--output", true, set(command.output)},
       {"--setup", true, set(command.setup_file)},
       {"--reset", true, set(command.reset_file)},
+      {"--report", true, set(command.report)},
       {"--force", false, flag(command.force)},
       {"--quiet", false, flag(command.quiet)},
   };
@@ -113,7 +114,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   }
   for (const std::optional<std::string>* path :
        {&command.pdf_path, &command.png_prefix, &command.output, &command.setup_file,
-        &command.reset_file}) {
+        &command.reset_file, &command.report}) {
     if (*path && (*path)->empty()) throw platform::UsageError("an empty file name was given");
   }
   return command;
@@ -148,6 +149,8 @@ std::string batch_usage() {
          "                    directory)\n"
          "  --reset FILE      printer codes sent last (default RESET.ZEB of the current "
          "directory)\n"
+         "  --report FILE     the whole conversion report of a GEDCOM SOURCE, every message\n"
+         "                    with its line (standard error shows the first 50)\n"
          "  --force           replace an existing output file\n"
          "  --quiet           only errors: no progress bar, import report or summary\n"
          "  -h, --help        show this text\n"

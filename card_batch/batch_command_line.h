@@ -33,6 +33,7 @@ struct BatchCommand {
   std::optional<std::string> output;  // a file, a device or "|command"
   std::optional<std::string> setup_file;
   std::optional<std::string> reset_file;
+  std::optional<std::string> report;  // a GEDCOM SOURCE's whole conversion report
   bool force = false;
   bool quiet = false;
 };

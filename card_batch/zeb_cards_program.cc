@@ -119,6 +119,7 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   const CodeFiles codes = read_code_files(command.setup_file, command.reset_file, env.current_dir);
   // Outputs that may not be replaced are refused before any work.
   if (command.output) check_output_path(*command.output, command.force);
+  if (command.report) check_output_path(*command.report, command.force);
   std::optional<PreviewOutput> preview;
   if (command.pdf_path || command.png_prefix) {
     preview.emplace(command.pdf_path, command.png_prefix, looks.preview.form, command.paper,
@@ -127,7 +128,13 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   // --quiet leaves nothing but errors: the report of a GEDCOM import goes nowhere too.
   std::ostream quiet(nullptr);
   std::ostream& report = command.quiet ? quiet : env.err;
-  const CardSource source = open_card_source(command.source, env.current_dir, report);
+  const CardSource source =
+      open_card_source(command.source, env.current_dir, report, command.report.value_or(""));
+  if (command.report && !source.imported) {
+    throw platform::ErrorStop("--report: " + command.source +
+                              " is a PAF 2 data directory; only a GEDCOM file has a "
+                              "conversion report");
+  }
   CardChoice choice{command.people, command.marriages, std::nullopt, command.line, command.order};
   if (command.surname) choice.surname = surname_for_filing(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
@@ -195,6 +202,10 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   if (preview) {
     preview->finish();
     sheets = preview->sheets();
+  }
+  if (command.report) {
+    write_raw_stream(*command.report, command.force,
+                     [&](platform::PrinterChannel& channel) { channel.write(source.full_report); });
   }
 
   if (!command.quiet) {

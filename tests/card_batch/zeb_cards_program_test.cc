@@ -342,6 +342,10 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
        "--margin takes a length such as 0.2in, 5mm or 14pt, not 3"},
       {"margin on a sheet", "--people all --paper a4 --margin 1mm --pdf c.pdf data", 2,
        "--margin is for --paper card"},
+      {"report of a directory", "--people all --output c.prn --report r.txt data", 1,
+       "--report: data is a PAF 2 data directory; only a GEDCOM file has a conversion report"},
+      {"existing report", "--people all --output c.prn --report old.prn not.ged", 1,
+       "old.prn exists: give --force to replace it"},
   };
   const std::set<std::string> before = entries();
   for (const auto& c : cases) {
@@ -355,6 +359,28 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
     EXPECT_EQ(test_support::read_file(dir_ / "old.prn"), "old cards");
   }
   EXPECT_TRUE(fs::is_character_file(full));
+}
+
+// --report FILE holds the import's whole report, every message with its line; standard error
+// shows the first 50 and says where the rest are.
+TEST_F(ZebCards, TheReportFileHoldsEveryMessageOfTheImport) {
+  std::string ged = "0 HEAD\n";
+  for (int i = 1; i <= 60; ++i) {
+    ged += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Ann /Hale/\n1 DEAT Y\n";
+  }
+  test_support::write_file(dir_ / "many.ged", ged + "0 TRLR\n");
+  const Outcome run = cards("--people 1 --output c.prn --report r.txt many.ged");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("  ... and 10 more messages, all of them in r.txt\n"), std::string::npos)
+      << run.err;
+  const std::string report = test_support::read_file(dir_ / "r.txt");
+  EXPECT_EQ(report.rfind("Imported ", 0), 0u) << report;
+  EXPECT_NE(report.find("  line 181: DEAT Y: the event is known"), std::string::npos) << report;
+  EXPECT_EQ(report.find("more messages"), std::string::npos);
+  const Outcome without = cards("--people 1 --output d.prn many.ged");
+  EXPECT_NE(without.err.find("  ... and 10 more messages (--report FILE writes them all)\n"),
+            std::string::npos)
+      << without.err;
 }
 
 // The family line options pick the cards a list of numbers picks, byte for byte, from a data

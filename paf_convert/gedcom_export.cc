@@ -98,7 +98,7 @@ class Exporter {
 
   void write_header(std::string_view header_date) {
     line(0, "HEAD");
-    line(1, "SOUR", "PAF_GEDCOM");
+    line(1, "SOUR", std::string(kExportSource));
     line(2, "NAME", "paf-gedcom");
     line(2, "VERS", "2.0");
     line(1, "DATE", header_date);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "paf_convert/gedcom_export.h"
 #include "paf_convert/import_phases.h"
 #include "paf_convert/import_report_lines.h"
 #include "paf_convert/import_texts.h"
@@ -129,6 +130,11 @@ void collect_records(ImportState& state) {
   for (std::size_t i = 0; i < state.file.record_count(); ++i) {
     const std::string& tag = state.file.tag(i);
     if (tag == "HEAD" || tag == "INDI" || tag == "FAM") state.any_record = true;
+    if (tag == "HEAD") {
+      const GedcomNode header = state.file.record(i);
+      const GedcomNode* source = header.child("SOUR");
+      state.own_export = source && source->value == kExportSource;
+    }
     if (tag == "INDI") {
       const GedcomNode record = state.file.record(i);
       PersonData& data = state.persons[person++];

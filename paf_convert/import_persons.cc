@@ -89,7 +89,11 @@ GedcomNode with_plain_blanks(GedcomNode name) {
 // the given pieces between single blanks (what an export writes where the value alone would
 // not give the pieces back: a slash in a piece, a piece holding a blank). GIVN's pieces are
 // separated by its commas, or by blanks where it has none or its commas do not spell the value.
+// A piece holding a blank stays one piece only in a file of this converter's export, whose
+// pieces are the database's; another program's "GIVN Mary Ann, Louise" means the given names
+// a card shows as "Mary Ann Louise", so its pieces are taken word by word, as PAF holds them.
 std::optional<std::vector<std::string>> pieces_spelling_value(const GedcomNode& name,
+                                                              bool own_export,
                                                               std::string& surname) {
   const GedcomNode* givn = name.child("GIVN");
   const GedcomNode* surn = name.child("SURN");
@@ -108,7 +112,12 @@ std::optional<std::vector<std::string>> pieces_spelling_value(const GedcomNode& 
     for (const std::string& piece : pieces) spelled += piece + " ";
     if (spelled + "/" + surn_text + "/" == value) {
       surname = surn_text;
-      return pieces;
+      if (own_export) return pieces;
+      std::vector<std::string> words;
+      for (const std::string& piece : pieces) {
+        for (std::string& word : split_words(piece, " \t")) words.push_back(std::move(word));
+      }
+      return words;
     }
   }
   return std::nullopt;
@@ -141,7 +150,7 @@ void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& p
   const GedcomNode* nsfx = name.child("NSFX");
   // A slash of the name's own makes the value's surname end early; the pieces say it.
   const std::optional<std::vector<std::string>> spelled =
-      has_surname ? pieces_spelling_value(name, surname_text) : std::nullopt;
+      has_surname ? pieces_spelling_value(name, state.own_export, surname_text) : std::nullopt;
   if (spelled) {
     given = *spelled;
     suffix.clear();

@@ -60,6 +60,7 @@ struct ImportState {
   const GedcomFile& file;
   ImportResult result;
   bool any_record = false;                 // a HEAD, INDI or FAM record
+  bool own_export = false;                 // the header's SOUR is this converter's export
   std::vector<std::string> pedigrees{""};  // PEDI texts in lower case; 0 is none
   std::vector<PersonData> persons;         // in file order
   std::vector<FamilyData> families;

@@ -261,8 +261,9 @@ TEST_F(FaultCards, NamesKeepTheirPiecesAndStayWithin44Characters) {
   const auto lines = cards("1 2 3 4");
   ASSERT_EQ(lines.size(), 4u * 32);
   EXPECT_EQ(card(lines, 0)[0].substr(0, 45), name("WASHINGTON, Augustine [CAPTAIN]/", 'M', "1"));
-  // "Mary Ann" is one given name, as GIVN says: the card drops the blank inside a piece.
-  EXPECT_EQ(card(lines, 1)[0].substr(0, 45), name("CAREW, MaryAnn Louise", 'F', "2"));
+  // Another program's GIVN "Mary Ann, Louise": the card shows the given names as the NAME
+  // writes them, never "MaryAnn" (a card drops a blank inside one piece).
+  EXPECT_EQ(card(lines, 1)[0].substr(0, 45), name("CAREW, Mary Ann Louise", 'F', "2"));
   EXPECT_EQ(card(lines, 2)[0].substr(0, 45), name("DE WIT/WITTE, Pieter", 'M', "3"));
   // No letter of the name after the RIN: the given name that would pass 44 characters is left
   // out.

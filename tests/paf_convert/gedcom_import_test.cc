@@ -118,11 +118,13 @@ TEST(GedcomImport, NamesIntoSurnameAndFourGivenPieces) {
        "de Wit/Witte",
        {"Pieter"},
        ""},
+      // Another program's GIVN piece of two words is two given names, as PAF holds them (the
+      // card shows "Mary Ann Louise"); only this converter's export keeps such a piece whole.
       {"1 NAME Mary Ann Louise /Carew/\n2 GIVN Mary Ann, Louise\n2 SURN Carew\n",
        "Carew",
-       {"Mary Ann", "Louise"},
+       {"Mary", "Ann", "Louise"},
        ""},
-      {"1 NAME Mary Ann /Carew/\n2 GIVN Mary Ann,\n2 SURN Carew\n", "Carew", {"Mary Ann"}, ""},
+      {"1 NAME Mary Ann /Carew/\n2 GIVN Mary Ann,\n2 SURN Carew\n", "Carew", {"Mary", "Ann"}, ""},
       {"1 NAME a,b c/ /X/\n2 GIVN a,b c/\n2 SURN X\n", "X", {"a,b", "c/"}, ""},
       {"1 NAME Jo/hn //\n2 GIVN Jo/hn\n", "", {"Jo/hn"}, ""},
       // A no-break space parts the words of a name as a blank does.
@@ -160,6 +162,32 @@ TEST(GedcomImport, NamesIntoSurnameAndFourGivenPieces) {
       EXPECT_GT(result.report.count_of(c.reported), 0);
     } else {
       EXPECT_TRUE(result.report.not_carried.empty());
+    }
+  }
+}
+
+// A file of this converter's export gives back a given name holding a blank as one piece, as
+// the database held it; the same lines from another program give its words.
+TEST(GedcomImport, OnlyThisConvertersExportKeepsAGivenPieceWithABlankWhole) {
+  const std::string person =
+      "0 @I1@ INDI\n1 NAME Mary Ann Louise /Carew/\n2 GIVN Mary Ann, Louise\n2 SURN Carew\n";
+  struct Case {
+    std::string header;
+    std::vector<std::string> given;
+  };
+  const std::vector<Case> cases = {
+      {"0 HEAD\n1 SOUR PAF_GEDCOM\n", {"Mary Ann", "Louise"}},
+      {"0 HEAD\n1 SOUR OTHER_PROGRAM\n", {"Mary", "Ann", "Louise"}},
+      {"0 HEAD\n", {"Mary", "Ann", "Louise"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const auto result = import_text(c.header + person + "0 TRLR\n");
+    const paf::Database db = result.database.database();
+    const paf::IndividualRecord p = db.individual(1);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(stored(db, p.given_name(i)),
+                i < static_cast<int>(c.given.size()) ? c.given[i] : "");
     }
   }
 }

@@ -156,8 +156,9 @@ std::string batch_usage() {
          "  -h, --help        show this text\n"
          "  --version         show the version\n"
          "\n"
-         "Without --setup and --reset, a PDF or PNG of a directory with no ESCGEN.ZEB and\n"
-         "RESET.ZEB is made with the Epson codes for condensed print at 8 lines per inch.\n";
+         "When the current directory has no ESCGEN.ZEB and RESET.ZEB and neither --setup\n"
+         "nor --reset is given, a PDF or PNG is drawn as with the Epson codes for condensed\n"
+         "print at 8 lines per inch.\n";
 }
 
 }  // namespace card_batch

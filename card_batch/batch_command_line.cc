@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "card_preview/preview_command_line.h"
-#include "paf/line_options.h"
+#include "paf_convert/line_options.h"
 #include "platform/option_table.h"
 
 namespace card_batch {
@@ -85,7 +85,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       {"--force", false, flag(command.force)},
       {"--quiet", false, flag(command.quiet)},
   };
-  for (platform::Option& option : paf::line_options(command.line)) {
+  for (platform::Option& option : paf_convert::line_options(command.line)) {
     options.push_back(std::move(option));
   }
   std::vector<std::string> sources;
@@ -101,7 +101,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   if (!command.people && !command.marriages) {
     throw platform::UsageError("no cards chosen: give --people, --marriages or both");
   }
-  paf::check_line_options(command.line);
+  paf_convert::check_line_options(command.line);
   if (!command.pdf_path && !command.png_prefix && !command.output) {
     throw platform::UsageError("no output chosen: give --output, --pdf or --png");
   }

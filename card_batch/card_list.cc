@@ -6,7 +6,7 @@
 
 #include "card_texts/filing_text.h"
 #include "card_texts/name_text.h"
-#include "paf/line_options.h"
+#include "paf_convert/line_options.h"
 #include "paf_convert/text_encoding.h"
 
 namespace card_batch {
@@ -109,7 +109,7 @@ CardList choose_cards(const paf::Database& db, const CardChoice& choice) {
     });
   }
   if (choice.line.any()) {
-    paf::check_line_roots(db, choice.line);
+    paf_convert::check_line_roots(db, choice.line);
     paf::FamilyLine line = paf::family_line(db, choice.line);
     std::erase_if(list.people, [&](std::uint32_t rin) { return !line.keeps_person(rin); });
     std::erase_if(list.marriages,

@@ -7,12 +7,12 @@
 
 #include "basic/program_info.h"
 #include "paf/family_line.h"
-#include "paf/line_options.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/database_files.h"
 #include "paf_convert/gedcom_export.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
+#include "paf_convert/line_options.h"
 #include "paf_convert/name_index.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
@@ -202,17 +202,18 @@ int index_command(const std::vector<std::string>& args, std::ostream& out, std::
                                                     "--sort takes name or rin, not " + sort);
                                               }
                                             }}};
-  for (platform::Option& option : paf::line_options(line)) options.push_back(std::move(option));
+  for (platform::Option& option : paf_convert::line_options(line))
+    options.push_back(std::move(option));
   const platform::InfoRequest info =
       platform::read_options(args, options, [&](const std::string& dir) { dirs.push_back(dir); });
   if (platform::answer_info_request(info, "paf-gedcom", help_text, out)) return 0;
   if (dirs.empty()) throw platform::UsageError("index needs a database directory");
   if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
-  paf::check_line_options(line);
+  paf_convert::check_line_options(line);
   const paf::Database db = database_to_index(dirs[0], err);
   std::optional<paf::FamilyLine> kept;
   if (line.any()) {
-    paf::check_line_roots(db, line);
+    paf_convert::check_line_roots(db, line);
     kept = paf::family_line(db, line);
     for (const std::string& damage : paf::damage_report(kept->damage)) {
       err << "paf-gedcom: family line: " << damage << '\n';

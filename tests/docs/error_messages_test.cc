@@ -46,7 +46,7 @@ void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << progra
 const std::vector<ProgramMessages>& programs() {
   const SharedFile kCommandLineRules{"platform/option_table.cc", {"UsageError"}};
   const SharedFile kStandardOutput{"platform/standard_output.cc", {"ErrorStop"}};
-  const SharedFile kLineOptions{"paf/line_options.cc", {"UsageError"}};
+  const SharedFile kLineOptions{"paf_convert/line_options.cc", {"UsageError"}};
   static const std::vector<ProgramMessages> kPrograms = {
       {"zeb_and_escgen",
        {"card_printer", "zeb", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},

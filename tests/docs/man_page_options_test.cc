@@ -55,13 +55,14 @@ TEST_P(ManPageOptions, EveryOptionIsDescribed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ManPageOptions,
-    testing::Values(OptionSource{"zeb-preview.1.scd", {"card_preview/preview_command_line.cc"}, {}},
-                    OptionSource{"paf-gedcom.1.scd",
-                                 {"paf_convert/paf_gedcom_command.cc", "paf/line_options.cc"},
-                                 {"import", "export", "index"}},
-                    OptionSource{"zeb-cards.1.scd",
-                                 {"card_batch/batch_command_line.cc", "paf/line_options.cc"},
-                                 {}}),
+    testing::Values(
+        OptionSource{"zeb-preview.1.scd", {"card_preview/preview_command_line.cc"}, {}},
+        OptionSource{"paf-gedcom.1.scd",
+                     {"paf_convert/paf_gedcom_command.cc", "paf_convert/line_options.cc"},
+                     {"import", "export", "index"}},
+        OptionSource{"zeb-cards.1.scd",
+                     {"card_batch/batch_command_line.cc", "paf_convert/line_options.cc"},
+                     {}}),
     [](const testing::TestParamInfo<OptionSource>& info) {
       std::string name = info.param.page;
       name = name.substr(0, name.find('.'));

@@ -1,9 +1,9 @@
-#include "paf/line_options.h"
+#include "paf_convert/line_options.h"
 
 #include <string>
 #include <utility>
 
-namespace paf {
+namespace paf_convert {
 namespace {
 
 // Longer numbers are refused before they could overflow.
@@ -25,7 +25,7 @@ std::uint32_t number_from_one(std::string_view option, const std::string& text) 
 
 }  // namespace
 
-std::vector<platform::Option> line_options(LineRequest& request) {
+std::vector<platform::Option> line_options(paf::LineRequest& request) {
   return {
       {"--descendants", true,
        [&request](const std::string& v) {
@@ -43,7 +43,7 @@ std::vector<platform::Option> line_options(LineRequest& request) {
   };
 }
 
-void check_line_options(const LineRequest& request) {
+void check_line_options(const paf::LineRequest& request) {
   if (request.any()) return;
   if (request.generations) {
     throw platform::UsageError("--generations needs --descendants or --ancestors");
@@ -51,7 +51,7 @@ void check_line_options(const LineRequest& request) {
   if (request.spouses) throw platform::UsageError("--spouses needs --descendants or --ancestors");
 }
 
-void check_line_roots(const Database& db, const LineRequest& request) {
+void check_line_roots(const paf::Database& db, const paf::LineRequest& request) {
   for (const auto& [option, root] : {std::pair{"--descendants", request.descendants_of},
                                      std::pair{"--ancestors", request.ancestors_of}}) {
     if (!root) continue;
@@ -61,4 +61,4 @@ void check_line_roots(const Database& db, const LineRequest& request) {
   }
 }
 
-}  // namespace paf
+}  // namespace paf_convert

@@ -13,12 +13,16 @@ namespace card_batch {
 struct CardSource {
   paf::Database db;
   std::string description;  // for the summary: "the PAF 2 data in DIR", "FILE (GEDCOM)"
+  bool imported = false;    // a GEDCOM file
+  std::string full_report;  // a GEDCOM file's whole conversion report, every message in it
 };
 
 // Opens `source` relative to `current_dir`. A directory must hold INDIV2.DAT (in any letter
 // case); a missing NAME2.DAT or MARR2.DAT reads as empty, and nothing is created. A GEDCOM
-// file's conversion report goes to `report`. Throws platform::ErrorStop naming the source.
+// file's conversion report goes to `report`, its first 50 messages; where they are more, the
+// report names `full_report_file` (the --report file, or "" for none) as the place of them all.
+// Throws platform::ErrorStop naming the source.
 CardSource open_card_source(const std::string& source, const std::filesystem::path& current_dir,
-                            std::ostream& report);
+                            std::ostream& report, const std::string& full_report_file = {});
 
 }  // namespace card_batch

@@ -362,6 +362,7 @@ GedcomNode GedcomFile::record(std::size_t index) const {
           node.xref = std::string(line.xref);
           node.tag = line.tag;
           node.value = std::move(value);
+          node.own_value_length = node.value.size();
           if (parent == nullptr) {
             root = std::move(node);
             have_root = true;

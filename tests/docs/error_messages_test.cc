@@ -46,6 +46,7 @@ void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << progra
 const std::vector<ProgramMessages>& programs() {
   const SharedFile kCommandLineRules{"platform/option_table.cc", {"UsageError"}};
   const SharedFile kStandardOutput{"platform/standard_output.cc", {"ErrorStop"}};
+  const SharedFile kLineOptions{"paf_convert/line_options.cc", {"UsageError"}};
   static const std::vector<ProgramMessages> kPrograms = {
       {"zeb_and_escgen",
        {"card_printer", "zeb", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},
@@ -75,20 +76,21 @@ const std::vector<ProgramMessages>& programs() {
        {"ConversionError", "UsageError"},
        "13.6 ",
        "13.7 ",
-       {"cannot write standard output: "},
+       {"cannot write standard output: ", "family line: "},
        "unknown command <...>",
-       {kCommandLineRules, kStandardOutput}},
+       {kCommandLineRules, kStandardOutput, kLineOptions}},
       {"zeb_cards",
        {"card_batch"},
        {"ErrorStop", "UsageError"},
        "13.7 ",
        "14. ",
        {"stopped; no output was written", "no printer codes (no ESCGEN.ZEB here, no --setup)",
-        "cannot write standard output: "},
+        "cannot write standard output: ", "family line: "},
        "<...> <...> is beyond the database (its last <...> is <...>)",
        // The checks of the PDF's paper are zeb-preview's.
        {kCommandLineRules,
         kStandardOutput,
+        kLineOptions,
         {"card_preview/sheet_layout.cc", {"PaperError"}},
         {"card_preview/preview_command_line.cc", {"PaperError"}}}},
   };

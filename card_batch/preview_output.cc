@@ -6,7 +6,6 @@
 #include "card_batch/raw_output.h"
 #include "card_preview/output_file.h"
 #include "platform/error_stop.h"
-#include "platform/worker_threads.h"
 
 namespace card_batch {
 namespace {
@@ -41,8 +40,8 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
   if (png_prefix_) {
     check_output_path(card_preview::png_file_name(*png_prefix_, 1), force_);
     // The images are drawn, written and put in place on every core, each on its own.
-    const int cores = platform::available_cores();
-    png_files_.emplace(2 * static_cast<std::size_t>(cores), cores);
+    const int threads = card_preview::image_threads();
+    png_files_.emplace(2 * static_cast<std::size_t>(threads), threads);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "card_preview/background_commit.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -24,7 +25,7 @@ BackgroundCommit::~BackgroundCommit() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -48,7 +49,7 @@ void BackgroundCommit::commit(std::function<std::unique_ptr<OutputFile>()> make)
   if (failed_) return;  // the failure is reported: the program stops
   waiting_.push_back(Job{handed_over_++, std::move(make)});
   lock.unlock();
-  changed_.notify_all();
+  work_.notify_one();
 }
 
 void BackgroundCommit::finish() {
@@ -60,13 +61,13 @@ void BackgroundCommit::finish() {
 void BackgroundCommit::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || (!failed_ && !waiting_.empty()); });
+    work_.wait(lock, [this] { return stopping_ || (!failed_ && !waiting_.empty()); });
     if (failed_ || waiting_.empty()) return;  // stopping, with nothing left to do
     Job job = std::move(waiting_.front());
     waiting_.pop_front();
     ++busy_;
     lock.unlock();
-    changed_.notify_all();  // a place to wait is free
+    changed_.notify_one();  // a place to wait is free
     std::exception_ptr error;
     try {
       std::unique_ptr<OutputFile> file = job.make();
@@ -82,8 +83,11 @@ void BackgroundCommit::work() {
       failed_number_ = job.number;
     }
     if (error) failed_ = true;
-    changed_.notify_all();
+    changed_.notify_one();
+    if (error) work_.notify_all();  // the others stop taking files
   }
 }
+
+int image_threads() { return std::min(2 * platform::available_cores(), 32); }
 
 }  // namespace card_preview

@@ -45,7 +45,8 @@ class BackgroundCommit {
 
   const std::size_t most_waiting_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;     // the threads wait here for a file (or the end)
+  std::condition_variable changed_;  // the caller waits here for room, the end of the files
   struct Job {
     std::size_t number;  // in the order handed over
     std::function<std::unique_ptr<OutputFile>()> make;
@@ -59,5 +60,9 @@ class BackgroundCommit {
   std::size_t failed_number_ = 0;
   std::vector<std::thread> threads_;
 };
+
+// Threads for image files: two for each core this process may use (at most 32), since an image
+// waits for the disk (its sync) about as long as it takes to draw.
+int image_threads();
 
 }  // namespace card_preview

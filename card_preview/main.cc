@@ -24,7 +24,6 @@
 #include "platform/exit_status.h"
 #include "platform/option_table.h"
 #include "platform/program_shell.h"
-#include "platform/worker_threads.h"
 
 namespace {
 
@@ -105,8 +104,8 @@ int draw_cards(const card_preview::PreviewCommand& command) {
   // the stream is read and the next cards are found.
   std::optional<card_preview::BackgroundCommit> png_files;
   if (command.png_prefix) {
-    const int cores = platform::available_cores();
-    png_files.emplace(2 * static_cast<std::size_t>(cores), cores);
+    const int threads = card_preview::image_threads();
+    png_files.emplace(2 * static_cast<std::size_t>(threads), threads);
   }
   std::size_t cards = 0;
   card_preview::EscpInterpreter interpreter(command.settings, [&](card_preview::Page&& page) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -58,7 +59,22 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
+// The process's umask, read where the kernel shows it: reading it with umask() means setting it
+// for a moment, for every thread, while another thread may be making a file (PNG images are
+// made on several threads at once).
 mode_t current_umask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char status[4096];
+    const ssize_t n = ::read(fd, status, sizeof status - 1);
+    ::close(fd);
+    if (n > 0) {
+      status[n] = '\0';
+      if (const char* line = std::strstr(status, "\nUmask:")) {
+        return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+      }
+    }
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;

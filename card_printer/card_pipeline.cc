@@ -27,7 +27,7 @@ constexpr std::size_t kBatchTarget = 128 * 1024;
 // printing thread lays out itself while it would otherwise wait.
 constexpr std::size_t kSpareSlots = 2;
 // More workers than this gain nothing: the printing thread is then the slowest.
-constexpr int kMostWorkers = 8;
+constexpr int kMostWorkers = 12;
 // A batch's layouts stop growing here; a record that does not fit is laid out at print time.
 constexpr std::size_t kBatchBytes = 512 * 1024;
 

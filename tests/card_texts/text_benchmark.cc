@@ -16,11 +16,7 @@
 namespace {
 
 const paf::Database& varied_database() {
-  static const paf::Database db = [] {
-    paf::DatabaseBuilder builder;
-    varied::build_varied_database(builder, {});
-    return builder.database();
-  }();
+  static const paf::Database db = varied::varied_database_in_memory({});
   return db;
 }
 

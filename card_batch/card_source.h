@@ -7,17 +7,23 @@
 #include <string>
 
 #include "paf/records.h"
+#include "platform/directory_lock.h"
 
 namespace card_batch {
 
 struct CardSource {
   paf::Database db;
   std::string description;  // for the summary: "the PAF 2 data in DIR", "FILE (GEDCOM)"
+  // A data directory is locked (shared) for the whole run, so no program replaces its files
+  // while the cards are made.
+  platform::DirectoryLock lock;
 };
 
 // Opens `source` relative to `current_dir`. A directory must hold INDIV2.DAT (in any letter
-// case); a missing NAME2.DAT or MARR2.DAT reads as empty, and nothing is created. A GEDCOM
-// file's conversion report goes to `report`. Throws BatchError naming the source.
+// case); a missing NAME2.DAT or MARR2.DAT reads as empty, and nothing is created. A journal
+// that a stopped program left in the directory is ended first. A GEDCOM file's conversion
+// report, and what the lock and the journal have to say, go to `report`. Throws BatchError
+// naming the source.
 CardSource open_card_source(const std::string& source, const std::filesystem::path& current_dir,
                             std::ostream& report);
 

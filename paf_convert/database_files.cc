@@ -3,6 +3,7 @@
 #include <array>
 
 #include "paf_convert/conversion_report.h"
+#include "platform/file_journal.h"
 
 namespace paf_convert {
 namespace {
@@ -10,6 +11,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<const char*, 3> kFileNames = {"indiv2.dat", "name2.dat", "marr2.dat"};
+constexpr std::array<std::size_t, 3> kRecordLengths = {
+    paf::kIndividualRecordLength, paf::kNameRecordLength, paf::kMarriageRecordLength};
+// PAF numbers records with 16 bits: no pointer reaches past record 65,537 of a file (the first
+// is PAF's own), so a larger file is no PAF file (or a sparse file that would fill memory).
+constexpr std::uint64_t kRecordsReached = 65537;
 
 // "db/" names the directory "db".
 fs::path without_trailing_separator(const fs::path& path) {
@@ -54,7 +60,7 @@ paf::Database read_database(const fs::path& dir) {
                             " not found");
     }
     try {
-      contents[i] = platform::read_whole_file(dir / *found, platform::kNoSizeLimit);
+      contents[i] = platform::read_whole_file(dir / *found, kRecordsReached * kRecordLengths[i]);
     } catch (const platform::FileError& error) {
       convert_error(error);
     }
@@ -65,27 +71,41 @@ paf::Database read_database(const fs::path& dir) {
       platform::RecordFile::from_bytes(std::move(contents[2]), paf::kMarriageRecordLength));
 }
 
-void write_database(const paf::DatabaseBuilder& database, const fs::path& given_dir, bool force) {
+void write_database(const paf::DatabaseBuilder& database, const fs::path& given_dir, bool force,
+                    const platform::RecoveryNotices& notices) {
   const fs::path dir = without_trailing_separator(given_dir);
+  const std::vector<platform::NamedContent> files = {{kFileNames[0], database.individual_bytes()},
+                                                     {kFileNames[1], database.name_bytes()},
+                                                     {kFileNames[2], database.marriage_bytes()}};
+  const auto refuse_not_empty = [&] {
+    throw ConversionError(dir.string() +
+                          " is not empty; give --force to replace its database files");
+  };
   std::error_code ec;
-  const bool exists = fs::exists(dir, ec);
-  if (exists) {
-    if (!fs::is_directory(dir, ec))
-      throw ConversionError(dir.string() + " exists and is not a directory");
-    const bool empty = fs::is_empty(dir, ec);
-    if (ec) throw ConversionError("cannot read " + dir.string() + ": " + ec.message());
-    if (!empty && !force) {
-      throw ConversionError(dir.string() +
-                            " is not empty; give --force to replace its database files");
-    }
-  } else {
+  if (!fs::exists(dir, ec)) {
     fs::create_directories(parent_of(dir), ec);
     if (ec) throw ConversionError("cannot create " + parent_of(dir).string() + ": " + ec.message());
+    try {
+      platform::replace_files_together(dir, files);
+      return;
+    } catch (const platform::FileError& error) {
+      // Another program made the directory meanwhile: it is an existing one now.
+      if (error.step() != platform::FileStep::kRefused) convert_error(error);
+      if (!force) refuse_not_empty();
+    }
+  }
+  if (!fs::is_directory(dir, ec)) {
+    throw ConversionError(dir.string() + " exists and is not a directory");
   }
   try {
-    platform::replace_files_together(dir, {{kFileNames[0], database.individual_bytes()},
-                                           {kFileNames[1], database.name_bytes()},
-                                           {kFileNames[2], database.marriage_bytes()}});
+    // One writer at a time, and what a stopped one left is ended first. Whether the directory
+    // is empty is judged under the lock, so two imports without --force cannot both fill it.
+    const platform::DirectoryLock lock =
+        platform::lock_and_recover(dir, platform::LockMode::kExclusive, notices);
+    const bool empty = fs::is_empty(dir, ec);
+    if (ec) throw ConversionError("cannot read " + dir.string() + ": " + ec.message());
+    if (!empty && !force) refuse_not_empty();
+    platform::replace_files_together(dir, files);
   } catch (const platform::FileError& error) {
     convert_error(error);
   }

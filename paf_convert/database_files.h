@@ -9,20 +9,24 @@
 
 #include "paf/database_builder.h"
 #include "paf/records.h"
+#include "platform/file_journal.h"
 #include "platform/files.h"
 
 namespace paf_convert {
 
-// Reads indiv2.dat, name2.dat and marr2.dat of `dir` (found in any letter case). Throws
-// ConversionError naming what is missing or unreadable.
+// Reads indiv2.dat, name2.dat and marr2.dat of `dir` (found in any letter case): regular files
+// only, none larger than 65,537 records. Throws ConversionError naming what is missing or
+// unreadable. The caller holds the directory's shared lock (platform::lock_and_recover).
 paf::Database read_database(const std::filesystem::path& dir);
 
 // Writes the three files of `database` as `dir`. A `dir` that exists and is not empty is
 // refused unless `force`; then its three database files are replaced and the rest of it is
-// left alone; the three are replaced together or not at all (platform::replace_files_together).
-// Throws ConversionError; a failure leaves `dir` as it was.
+// left alone; the three are replaced together or not at all (platform::replace_files_together),
+// under the directory's exclusive lock (a wait for it, and a journal that a stopped program
+// left and that is ended first, are said through `notices`). Throws ConversionError; a
+// failure leaves `dir` as it was.
 void write_database(const paf::DatabaseBuilder& database, const std::filesystem::path& dir,
-                    bool force);
+                    bool force, const platform::RecoveryNotices& notices);
 
 // Writes what `produce` gives as `path`. An existing regular file is refused unless `force`
 // ("PATH exists; give --force to replace it"); a device or FIFO is written directly.

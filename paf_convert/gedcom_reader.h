@@ -17,6 +17,11 @@
 
 namespace paf_convert {
 
+// The largest GEDCOM file read. A file of the largest PAF 2 database is a few tens of
+// megabytes; far more is no file a PAF 2 database can hold, and reading it would only fill
+// memory (its size is checked before it is read).
+inline constexpr std::size_t kGedcomFileSizeLimit = std::size_t{512} << 20;
+
 struct GedcomNode {
   int line = 0;       // 1-based line number in the file
   std::string xref;   // "@I1@", or empty

@@ -1,5 +1,6 @@
 #include "paf_convert/paf_gedcom_command.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -10,7 +11,9 @@
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/name_index.h"
+#include "platform/file_journal.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 
 namespace paf_convert {
 namespace {
@@ -58,9 +61,32 @@ std::string read_input_file(const std::string& path) {
   if (std::filesystem::is_directory(path, ec))
     throw ConversionError("cannot read " + path + ": it is a directory");
   try {
-    return platform::read_whole_file(path, platform::kNoSizeLimit);
+    return platform::read_whole_file(path, kGedcomFileSizeLimit);
   } catch (const platform::FileError& error) {
-    throw ConversionError("cannot read " + path + ": " + error.reason());
+    throw ConversionError("cannot read " + path + ": " + error.reason() +
+                          (error.error() == EFBIG ? " (the limit for a GEDCOM file)" : ""));
+  }
+}
+
+// What the directory's lock and its journal have to say, on standard error.
+platform::RecoveryNotices notices_to(std::ostream& err) {
+  platform::RecoveryNotices notices;
+  const auto say = [&err](const std::string& text) { err << "paf-gedcom: " << text << std::endl; };
+  notices.waiting = say;
+  notices.warning = say;
+  notices.recovered = say;
+  return notices;
+}
+
+// The shared lock of a database directory for a command that reads it, after a journal that a
+// stopped program left in it is ended.
+platform::DirectoryLock lock_for_reading(const std::string& dir, std::ostream& err) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return {};  // read_database names the fault
+  try {
+    return platform::lock_and_recover(dir, platform::LockMode::kShared, notices_to(err));
+  } catch (const platform::FileError& error) {
+    throw ConversionError("cannot read " + error.path().string() + ": " + error.reason());
   }
 }
 
@@ -93,7 +119,13 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
 
   const GedcomFile gedcom(read_input_file(file));
   ImportResult result = import_gedcom(gedcom);
-  write_database(result.database, dir, force);
+  // A file that holds no record would replace a database with an empty one.
+  if (result.individuals == 0 && result.families == 0) {
+    throw ConversionError(file + " holds no individuals or families (no INDI or FAM record): " +
+                          "nothing is imported");
+  }
+  platform::check_interrupt();
+  write_database(result.database, dir, force, notices_to(err));
 
   print_warnings(out, result.report);
   out << "Imported " << file << " into " << dir << " (character set "
@@ -102,17 +134,17 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
   out << "  texts stored: " << result.texts << '\n';
   print_report(out, result.report);
-  (void)err;
   return 0;
 }
 
-int export_command(const std::vector<std::string>& args, std::ostream& out) {
+int export_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const SourceAndTarget command = source_and_target(args);
   if (command.names.size() != 2)
     throw UsageError("export needs a database directory and a GEDCOM file");
   const bool force = command.force;
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
+  const platform::DirectoryLock lock = lock_for_reading(dir, err);
   const paf::Database db = read_database(dir);
   const std::string date = today_as_gedcom_date();
   if (file == "-") {
@@ -123,7 +155,10 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
   }
   ExportResult result;
   write_output_file(file, force, [&](platform::FileSink& sink) {
-    result = export_gedcom(db, date, [&sink](std::string_view text) { sink.write(text); });
+    result = export_gedcom(db, date, [&sink](std::string_view text) {
+      platform::check_interrupt();  // a stop removes the unfinished file
+      sink.write(text);
+    });
   });
   out << "Exported " << dir << " into " << file << '\n';
   out << "  individuals: " << result.individuals << '\n';
@@ -132,7 +167,7 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
-int index_command(const std::vector<std::string>& args, std::ostream& out) {
+int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string dir;
   IndexOrder order = IndexOrder::kName;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -160,6 +195,7 @@ int index_command(const std::vector<std::string>& args, std::ostream& out) {
     }
   }
   if (dir.empty()) throw UsageError("index needs a database directory");
+  const platform::DirectoryLock lock = lock_for_reading(dir, err);
   out << name_index(read_database(dir), order);
   out.flush();
   if (!out) throw ConversionError("cannot write the standard output");
@@ -186,8 +222,8 @@ int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
     if (is_option(arguments[0])) throw UsageError("unknown option " + arguments[0]);
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (arguments[0] == "import") return import_command(rest, out, err);
-    if (arguments[0] == "export") return export_command(rest, out);
-    if (arguments[0] == "index") return index_command(rest, out);
+    if (arguments[0] == "export") return export_command(rest, out, err);
+    if (arguments[0] == "index") return index_command(rest, out, err);
     throw UsageError("unknown command " + arguments[0]);
   } catch (const UsageError& e) {
     err << "paf-gedcom: " << e.what() << '\n' << kTryHelp;
@@ -195,6 +231,9 @@ int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
   } catch (const ConversionError& e) {
     err << "paf-gedcom: " << e.what() << '\n';
     return 1;
+  } catch (const platform::Interrupted& stopped) {
+    err << "paf-gedcom: stopped\n";
+    return platform::status_for_signal(stopped.signal);
   } catch (const std::exception& e) {
     err << "paf-gedcom: " << e.what() << '\n';
     return 1;

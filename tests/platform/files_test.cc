@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "platform/file_journal.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
@@ -69,10 +70,13 @@ TEST_F(Files, ReadsAWholeFileWithinItsLimitAndRefusesMore) {
     std::string reason;
   };
   fs::create_symlink("/dev/zero", path("zero"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   fs::create_directory(path("dir"));
   const Case cases[] = {
       {"past the limit", path("small"), FileStep::kRead, EFBIG, "larger than 2 bytes"},
-      {"a device that never ends", path("zero"), FileStep::kRead, EFBIG, "larger than 2 bytes"},
+      // Judged on the open descriptor before a byte is read: a FIFO never blocks.
+      {"a device that never ends", path("zero"), FileStep::kRead, EINVAL, "Not a regular file"},
+      {"a FIFO without a writer", path("fifo"), FileStep::kRead, EINVAL, "Not a regular file"},
       {"a directory", path("dir"), FileStep::kRead, EISDIR, "Is a directory"},
       {"missing", path("none"), FileStep::kRead, ENOENT, "No such file or directory"},
   };

@@ -5,6 +5,17 @@
 
 namespace paf_convert {
 
+std::string shown_value(std::string_view value) {
+  constexpr std::size_t kShown = 80;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    // A UTF-8 character begins with any byte but a continuation byte.
+    if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == kShown) return std::string(value.substr(0, i)) + "...";
+  }
+  return std::string(value);
+}
+
 void print_warnings(std::ostream& out, const ConversionReport& report) {
   for (const std::string& w : report.warnings) out << "WARNING: " << w << '\n';
 }
@@ -12,9 +23,8 @@ void print_warnings(std::ostream& out, const ConversionReport& report) {
 void print_report(std::ostream& out, const ConversionReport& report, std::size_t message_limit) {
   const std::size_t shown = std::min(report.messages.size(), message_limit);
   for (std::size_t i = 0; i < shown; ++i) out << "  " << report.messages[i] << '\n';
-  if (report.messages.size() > shown) {
-    out << "  ... and " << report.messages.size() - shown << " more messages\n";
-  }
+  const std::size_t more = report.messages.size() - shown + report.messages_not_kept;
+  if (more > 0) out << "  ... and " << more << " more messages\n";
   if (report.not_carried.empty()) {
     out << "Everything was carried.\n";
     return;

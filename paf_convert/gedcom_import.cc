@@ -52,6 +52,8 @@ constexpr const char* kImpossibleDates = "dates that cannot be true (stored as w
 constexpr const char* kDroppedRecords = "records lost to a malformed first line";
 constexpr const char* kMalformedLines = "malformed lines skipped (with the lines under them)";
 constexpr const char* kNoTrailer = "missing trailer (0 TRLR): the file may be cut short";
+constexpr const char* kRecordsCut = "records of more than 100000 lines (the rest skipped)";
+constexpr const char* kValuesCut = "values longer than 65536 bytes (the rest not read)";
 constexpr std::size_t kNameColumns = 37;  // the card shows this much of the joined name
 
 // A link as the file writes it ("FAMS @F1@" at a line), resolved to a record index.
@@ -207,14 +209,6 @@ class Importer {
     collect_records();
     if (!any_record_)
       throw ConversionError("not a GEDCOM file: it holds no HEAD, INDI or FAM record");
-    if (persons_.size() > kMaxRecords) {
-      throw ConversionError("the file holds " + std::to_string(persons_.size()) +
-                            " individuals; a PAF 2 database holds at most 65,535");
-    }
-    if (families_.size() > kMaxRecords) {
-      throw ConversionError("the file holds " + std::to_string(families_.size()) +
-                            " families; a PAF 2 database holds at most 65,535");
-    }
     number_records();
     resolve_links();
     settle_roles();
@@ -247,6 +241,17 @@ class Importer {
  private:
   ConversionReport& report() { return result_.report; }
 
+  static void check_record_counts(std::size_t individuals, std::size_t families) {
+    if (individuals > kMaxRecords) {
+      throw ConversionError("the file holds " + std::to_string(individuals) +
+                            " individuals; a PAF 2 database holds at most 65,535");
+    }
+    if (families > kMaxRecords) {
+      throw ConversionError("the file holds " + std::to_string(families) +
+                            " families; a PAF 2 database holds at most 65,535");
+    }
+  }
+
   void message(int line, const std::string& text) {
     report().message("line " + std::to_string(line) + ": " + text);
   }
@@ -269,9 +274,24 @@ class Importer {
     check_trailer();
     for (const GedcomProblem& p : file_.problems()) {
       report().message("line " + std::to_string(p.line) + ": " + p.message);
-      if (p.kind == GedcomProblem::Kind::kDroppedRecord) report().count(kDroppedRecords);
-      if (p.kind == GedcomProblem::Kind::kMalformed) report().count(kMalformedLines);
     }
+    report().messages_not_kept += file_.problems_not_kept();
+    const auto count_of = [&](GedcomProblem::Kind kind) {
+      return static_cast<int>(file_.problem_count(kind));
+    };
+    report().count(kDroppedRecords, count_of(GedcomProblem::Kind::kDroppedRecord));
+    report().count(kMalformedLines, count_of(GedcomProblem::Kind::kMalformed));
+    report().count(kRecordsCut, count_of(GedcomProblem::Kind::kRecordCut));
+    report().count(kValuesCut, count_of(GedcomProblem::Kind::kValueCut));
+    // No more individuals or families than a PAF 2 database holds: told before any of their
+    // data is gathered.
+    std::size_t individuals = 0, families = 0;
+    for (std::size_t i = 0; i < file_.record_count(); ++i) {
+      const std::string tag = file_.tag(i);
+      individuals += tag == "INDI";
+      families += tag == "FAM";
+    }
+    check_record_counts(individuals, families);
     // Every identifier first: links may point forwards.
     for (std::size_t i = 0; i < file_.record_count(); ++i) {
       const std::string& tag = file_.tag(i);
@@ -357,7 +377,8 @@ class Importer {
                 std::size_t index) {
     if (record.xref.empty()) return;
     if (!map.emplace(record.xref, index).second) {
-      message(record, "identifier " + record.xref + " used twice; links go to the first record");
+      message(record, "identifier " + shown_value(record.xref) +
+                          " used twice; links go to the first record");
     }
   }
 
@@ -377,7 +398,7 @@ class Importer {
     const std::string target = trimmed(link.value);
     auto found = map.find(target);
     if (found == map.end()) {
-      message(link.line, link.tag + " " + target + " names no record of the file");
+      message(link.line, link.tag + " " + shown_value(target) + " names no record of the file");
       report().count(kMissingLinks);
       return std::nullopt;
     }
@@ -511,7 +532,7 @@ class Importer {
   std::string stored_text(std::string_view utf8, const GedcomNode& where, bool is_place) {
     std::string text = utf8_to_cp437(trimmed(utf8), replaced_characters_);
     if (text.size() > kTextLength) {
-      message(where, "\"" + trimmed(utf8) + "\" cut to 16 characters");
+      message(where, "\"" + shown_value(trimmed(utf8)) + "\" cut to 16 characters");
       report().count(kTruncated);
       text.resize(kTextLength);
       const char* trailing = is_place ? " ," : " ";
@@ -542,11 +563,11 @@ class Importer {
         const ConvertedDate date = convert_gedcom_date(c.value);
         for (DateLoss loss : date.losses) report().count(date_loss_description(loss));
         if (!date.stored && !date.losses.empty()) {
-          message(c, "date \"" + c.value + "\" not stored");
+          message(c, "date \"" + shown_value(c.value) + "\" not stored");
         }
         if (date.stored) out.date = date.date;
         if (date.stored && date.impossible) {
-          message(c, "date \"" + c.value + "\" cannot be true; stored as written");
+          message(c, "date \"" + shown_value(c.value) + "\" cannot be true; stored as written");
           report().count(kImpossibleDates);
         }
         for (const GedcomNode& d : c.children) count_detail(d, kEventDetails);
@@ -565,8 +586,10 @@ class Importer {
     }
     // "1 DEAT Y": the person died, but a PAF record holds only a date and a place.
     if (!has_details && event.tag != "MARR") {
-      message(event, event.tag + (trimmed(event.value).empty() ? "" : " " + trimmed(event.value)) +
-                         ": the event is known, but it has no date or place to store");
+      message(event,
+              event.tag +
+                  (trimmed(event.value).empty() ? "" : " " + shown_value(trimmed(event.value))) +
+                  ": the event is known, but it has no date or place to store");
       report().count(kEventsWithoutDetails);
     }
     return out;
@@ -642,7 +665,7 @@ class Importer {
     person.surname = stored_text(surname_text, name, false);
     if (given.size() > 4) {
       report().count(kExtraGiven, static_cast<int>(given.size() - 4));
-      message(name, "given names beyond the fourth left out of \"" + v + "\"");
+      message(name, "given names beyond the fourth left out of \"" + shown_value(v) + "\"");
       given.resize(4);
     }
     for (const std::string& g : given) person.given_names.push_back(stored_text(g, name, false));
@@ -666,7 +689,7 @@ class Importer {
       }
     }
     if (person.given_names.size() + pieces.size() > 4 || joined > kNameColumns) {
-      message(name, "suffix \"" + suffix + "\" of \"" + name.value +
+      message(name, "suffix \"" + shown_value(suffix) + "\" of \"" + shown_value(name.value) +
                         "\" left out: the name has no room for it");
       report().count(kSuffixesLeftOut);
       return;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "dos/cp437.h"
+#include "paf_convert/conversion_report.h"
 
 namespace paf_convert {
 namespace {
@@ -175,7 +178,75 @@ bool has_high_bytes(std::string_view bytes) {
                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// How many lines may begin a record (their level is 0): enough room for the record index, so
+// that it is made once, without the spare room of a growing vector.
+std::size_t level_zero_lines(std::string_view text) {
+  std::size_t count = 1;  // lines before the first level-0 line form a record too
+  bool line_start = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      line_start = true;
+      continue;
+    }
+    if (!line_start || is_blank(c)) continue;
+    line_start = false;
+    if (c == '0' &&
+        (i + 1 == text.size() || !std::isdigit(static_cast<unsigned char>(text[i + 1]))))
+      ++count;
+  }
+  return count;
+}
+
+// Appends `piece` to `value` as far as kValueByteLimit allows, never splitting a UTF-8
+// character.
+void append_within_limit(std::string& value, std::string_view piece) {
+  if (value.size() >= kValueByteLimit) return;
+  std::size_t room = kValueByteLimit - value.size();
+  if (piece.size() > room) {
+    while (room > 0 && (static_cast<unsigned char>(piece[room]) & 0xC0) == 0x80) --room;
+    piece = piece.substr(0, room);
+  }
+  value.append(piece);
+}
+
+// The first line of `text`, without its line end.
+std::string_view first_line_of(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  return end == std::string_view::npos ? text : text.substr(0, end);
+}
+
 }  // namespace
+
+void GedcomFile::add_problem(GedcomProblem problem) {
+  ++problem_counts_[static_cast<int>(problem.kind)];
+  if (problems_.size() < kProblemsKept) {
+    problems_.push_back(std::move(problem));
+  } else {
+    ++problems_not_kept_;
+  }
+}
+
+std::size_t GedcomFile::span_end(std::size_t record) const {
+  const auto cut = std::lower_bound(cut_ends_.begin(), cut_ends_.end(),
+                                    std::pair<std::size_t, std::size_t>(record, 0));
+  if (cut != cut_ends_.end() && cut->first == record) return cut->second;
+  return record + 1 < spans_.size() ? spans_[record + 1].begin : text_.size();
+}
+
+std::string GedcomFile::tag(std::size_t record) const {
+  if ((spans_[record].first_line & kTagged) == 0) return {};
+  RawLine line;
+  parse_line(first_line_of(std::string_view(text_).substr(spans_[record].begin)), line);
+  return line.tag;
+}
+
+std::string GedcomFile::xref(std::size_t record) const {
+  if ((spans_[record].first_line & kTagged) == 0) return {};
+  RawLine line;
+  parse_line(first_line_of(std::string_view(text_).substr(spans_[record].begin)), line);
+  return std::string(line.xref);
+}
 
 const GedcomNode* GedcomNode::child(std::string_view child_tag) const {
   for (const GedcomNode& c : children) {
@@ -220,16 +291,39 @@ GedcomFile::GedcomFile(std::string bytes) {
   while (!text_.empty() && text_.back() == '\x1A') text_.pop_back();
   ends_inside_a_line_ = !text_.empty() && text_.back() != '\n' && text_.back() != '\r';
 
-  // Where each record lies, the malformed lines, the header's CHAR line and the trailer.
+  if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("a GEDCOM text larger than 4 GiB");
+  }
+  // Where each record lies, the malformed lines, the header's CHAR line and the trailer; and
+  // which records and values pass the limits on what one record's tree holds.
   LineFilter filter;
   bool in_header = false;
   std::string char_value;
   int char_line = 0;
   const std::string_view text = text_;
-  auto start_span = [&](const RawLine& line, std::size_t offset, std::string tag) {
-    if (!spans_.empty()) spans_.back().end = offset;
-    std::string xref = tag.empty() ? std::string() : std::string(line.xref);
-    spans_.push_back({offset, text.size(), line.number, std::move(tag), std::move(xref)});
+  spans_.reserve(level_zero_lines(text));
+  int record_lines = 0;  // the lines of the current record's tree so far
+  bool cut = false;      // the rest of the current record is skipped
+  // For each level, the length of the current line's value with its CONC/CONT lines, and
+  // whether its cut has been reported.
+  std::vector<std::pair<std::size_t, bool>> value_bytes;
+  auto start_span = [&](const RawLine& line, std::size_t offset, bool tagged) {
+    spans_.push_back({static_cast<std::uint32_t>(offset),
+                      static_cast<std::uint32_t>(line.number) | (tagged ? kTagged : 0)});
+    record_lines = 0;
+    cut = false;
+  };
+  auto count_value = [&](int level, std::size_t bytes, int number) {
+    if (level < 0) return;
+    auto& [length, reported] = value_bytes[static_cast<std::size_t>(level)];
+    length += bytes;
+    if (length > kValueByteLimit && !reported) {
+      reported = true;
+      add_problem({number,
+                   "a value longer than " + std::to_string(kValueByteLimit) +
+                       " bytes: the rest of it is not read",
+                   GedcomProblem::Kind::kValueCut});
+    }
   };
   for_each_line(text, 1, [&](int number, std::string_view line_text, std::size_t offset) {
     line_count_ = number;
@@ -237,26 +331,49 @@ GedcomFile::GedcomFile(std::string bytes) {
         number, line_text, offset,
         [&](const RawLine& line, std::size_t at) {
           if (line.level == 0) {
-            start_span(line, at, line.tag);
+            start_span(line, at, true);
             in_header = line.tag == "HEAD";
             if (line.tag == "TRLR") has_trailer_ = true;
           } else {
-            if (spans_.empty()) start_span(line, at, "");
+            if (spans_.empty()) start_span(line, at, false);
             if (in_header && line.level == 1 && line.tag == "CHAR" && char_line == 0) {
               char_value = std::string(line.value);
               char_line = line.number;
             }
           }
+          if (cut) return;
+          const auto level = static_cast<std::size_t>(line.level);
+          if (line.level > 0 && (line.tag == "CONC" || line.tag == "CONT")) {
+            count_value(line.level - 1, line.value.size() + (line.tag == "CONT"), line.number);
+            value_bytes.resize(level + 1);
+            value_bytes[level] = {0, true};  // lines under it attach to nothing
+            return;
+          }
+          if (line.level > 0 && ++record_lines > kRecordLineLimit) {
+            cut = true;
+            cut_ends_.emplace_back(spans_.size() - 1, at);
+            add_problem({line.number,
+                         "the record of line " + std::to_string(this->line(spans_.size() - 1)) +
+                             " has more than " + std::to_string(kRecordLineLimit) +
+                             " lines: the rest of it is skipped",
+                         GedcomProblem::Kind::kRecordCut});
+            return;
+          }
+          value_bytes.resize(level + 1);
+          value_bytes[level] = {0, false};
+          count_value(line.level, line.value.size(), line.number);
         },
         [&](const RawLine& line, const std::string& message, GedcomProblem::Kind kind,
             std::size_t at) {
           if (line.level == 0) {
-            start_span(line, at, "");
+            start_span(line, at, false);
             in_header = false;
           } else if (spans_.empty()) {
-            start_span(line, at, "");
+            start_span(line, at, false);
+          } else if (cut) {
+            return;  // skipped with the rest of its record
           }
-          problems_.push_back({line.number, message, kind});
+          add_problem({line.number, message, kind});
         });
   });
 
@@ -268,13 +385,13 @@ GedcomFile::GedcomFile(std::string bytes) {
   const std::string trimmed_name = [&] {
     const std::size_t a = char_value.find_first_not_of(" \t");
     const std::size_t b = char_value.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : char_value.substr(a, b - a + 1);
+    return a == std::string::npos ? std::string() : shown_value(char_value.substr(a, b - a + 1));
   }();
   auto contradiction = [&](Charset read_as, const std::string& why) {
-    problems_.push_back({char_line,
-                         "the header names the character set " + trimmed_name + ", but " + why +
-                             "; read as " + charset_display_name(read_as),
-                         GedcomProblem::Kind::kCharset});
+    add_problem({char_line,
+                 "the header names the character set " + trimmed_name + ", but " + why +
+                     "; read as " + charset_display_name(read_as),
+                 GedcomProblem::Kind::kCharset});
   };
   if (!charset_source_.empty()) {
     charset_ = Charset::kUtf8;
@@ -314,16 +431,16 @@ GedcomFile::GedcomFile(std::string bytes) {
     charset_ = !reads_as_ansel(text) && reads_as_cp1252(text) ? Charset::kCp1252 : Charset::kAnsel;
     charset_source_ = "guessed";
     if (!char_line) {
-      problems_.push_back(
-          {1, std::string("no character set named, read as ") + charset_display_name(charset_),
-           GedcomProblem::Kind::kCharset});
+      add_problem({1,
+                   std::string("no character set named, read as ") + charset_display_name(charset_),
+                   GedcomProblem::Kind::kCharset});
     }
   }
   if (char_line && !named) {
-    problems_.push_back(
-        {char_line,
-         "unknown character set \"" + char_value + "\", read as " + charset_display_name(charset_),
-         GedcomProblem::Kind::kCharset});
+    add_problem({char_line,
+                 "unknown character set \"" + shown_value(char_value) + "\", read as " +
+                     charset_display_name(charset_),
+                 GedcomProblem::Kind::kCharset});
   }
   std::stable_sort(problems_.begin(), problems_.end(),
                    [](const GedcomProblem& a, const GedcomProblem& b) { return a.line < b.line; });
@@ -331,7 +448,8 @@ GedcomFile::GedcomFile(std::string bytes) {
 
 GedcomNode GedcomFile::record(std::size_t index) const {
   const Span& span = spans_[index];
-  const std::string_view text = std::string_view(text_).substr(span.begin, span.end - span.begin);
+  const std::string_view text =
+      std::string_view(text_).substr(span.begin, span_end(index) - span.begin);
   GedcomNode root;
   bool have_root = false;
   int undecodable = 0;
@@ -339,7 +457,7 @@ GedcomNode GedcomFile::record(std::size_t index) const {
   // entry, so path holds at least `level` entries when a line arrives.
   std::vector<GedcomNode*> path;
   LineFilter filter;
-  for_each_line(text, span.first_line, [&](int number, std::string_view line_text, std::size_t) {
+  for_each_line(text, line(index), [&](int number, std::string_view line_text, std::size_t) {
     filter.take(
         number, line_text, 0,
         [&](const RawLine& line, std::size_t) {
@@ -353,8 +471,8 @@ GedcomNode GedcomFile::record(std::size_t index) const {
             return;
           }
           if (parent != nullptr && (line.tag == "CONC" || line.tag == "CONT")) {
-            if (line.tag == "CONT") parent->value.push_back('\n');
-            parent->value += value;
+            if (line.tag == "CONT") append_within_limit(parent->value, "\n");
+            append_within_limit(parent->value, value);
             path.push_back(nullptr);
             return;
           }
@@ -362,7 +480,11 @@ GedcomNode GedcomFile::record(std::size_t index) const {
           node.line = line.number;
           node.xref = std::string(line.xref);
           node.tag = line.tag;
-          node.value = std::move(value);
+          if (value.size() > kValueByteLimit) {
+            append_within_limit(node.value, value);
+          } else {
+            node.value = std::move(value);
+          }
           if (parent == nullptr) {
             root = std::move(node);
             have_root = true;

@@ -54,15 +54,14 @@ class RangeValues : public card_printer::ValueSource {
 class Menu {
  public:
   Menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
-       const CardPrinters& printers)
-      : env_(env), current_dir_(current_dir), printers_(printers) {}
+       const CardPrinters& printers, const DataLock& lock_data)
+      : env_(env), current_dir_(current_dir), printers_(printers), lock_data_(lock_data) {}
 
   int run() {
     dos::Screen& screen = env_.console.screen();
     for (;;) {
       show_menu_screen(screen);
       char entry = wait_for_digit();
-      if (env_.db.refresh()) env_.caches.forget();
       screen.clear();
       switch (entry) {
         case '1':
@@ -123,7 +122,22 @@ class Menu {
     float value = basic::ask_number(env_.console, kind.single_prompt, [](float v) {
       return card_printer::selected_record_number(v).has_value();
     });
+    print_card_alone(value, marriage);
+  }
+
+  void print_card_alone(float value, bool marriage) {
+    const platform::DirectoryLock reading = read_data();
     print_card(value, marriage);
+  }
+
+  // The data files may not be replaced while cards are printed from them (a reader's lock),
+  // and another program may have changed them since the last entry: then the texts kept from
+  // them are forgotten.
+  platform::DirectoryLock read_data() {
+    platform::DirectoryLock lock;
+    if (lock_data_) lock = lock_data_();
+    if (env_.db.refresh()) env_.caches.forget();
+    return lock;
   }
 
   void list(const SelectionKind& kind, bool marriage) {
@@ -140,6 +154,7 @@ class Menu {
   }
 
   void print_cards(card_printer::ValueSource& values, bool marriage) {
+    const platform::DirectoryLock reading = read_data();
     if (printers_.lay_out_ahead) {
       card_printer::print_cards_in_order(
           env_, marriage ? card_printer::CardKind::kMarriage : card_printer::CardKind::kIndividual,
@@ -170,6 +185,7 @@ class Menu {
   card_printer::CardEnvironment& env_;
   const std::filesystem::path& current_dir_;
   const CardPrinters& printers_;
+  const DataLock& lock_data_;
 };
 
 }  // namespace
@@ -179,8 +195,8 @@ CardPrinters real_card_printers() {
 }
 
 int run_main_menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
-                  const CardPrinters& printers) {
-  return Menu(env, current_dir, printers).run();
+                  const CardPrinters& printers, const DataLock& lock_data) {
+  return Menu(env, current_dir, printers, lock_data).run();
 }
 
 }  // namespace zeb

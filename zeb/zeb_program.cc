@@ -1,7 +1,10 @@
 #include "zeb/zeb_program.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "basic/questions.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
 #include "paf/records.h"
@@ -9,6 +12,7 @@
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 #include "zeb/config_dialogue.h"
 #include "zeb/screens.h"
 
@@ -29,15 +33,49 @@ std::string read_options(const std::filesystem::path& option_file,
   return content->option_string;
 }
 
+// What the data directory's lock and journal have to say, on the screen as it happens.
+platform::RecoveryNotices screen_notices(dos::Console& console,
+                                         std::vector<std::string>* recovered) {
+  platform::RecoveryNotices notices;
+  const auto show = [&console](const std::string& text) {
+    dos::Screen& screen = console.screen();
+    if (screen.column() != 1) screen.new_line();
+    screen.print_line(text);
+    console.show();
+  };
+  notices.waiting = show;
+  notices.warning = show;
+  notices.recovered = [show, recovered](const std::string& text) {
+    show(text);
+    if (recovered) recovered->push_back(text);
+  };
+  return notices;
+}
+
 paf::Database open_database(const std::string& data_path, const std::filesystem::path& current_dir,
-                            const ZebEnvironment& env) {
+                            dos::Console& console, const ZebEnvironment& env,
+                            std::filesystem::path& data_dir) {
   auto file = [&](std::string_view name) {
     return platform::resolve_dos_path(data_path + "\\" + std::string(name), current_dir);
   };
   std::filesystem::path individuals = file("indiv2.dat");
   std::error_code error;
-  if (!std::filesystem::is_directory(individuals.parent_path(), error)) {
+  data_dir = individuals.parent_path();
+  if (!std::filesystem::is_directory(data_dir, error)) {
     throw platform::ErrorStop("Path not found: " + data_path);
+  }
+  // A replacement of the files that a stopped program left half done is ended first; the
+  // screen says so, and the user sees it before the menu.
+  std::vector<std::string> recovered;
+  try {
+    env.lock_data(data_dir, platform::LockMode::kShared, screen_notices(console, &recovered));
+  } catch (const platform::FileError& failure) {
+    throw platform::ErrorStop("Cannot read " + failure.path().string() + ": " + failure.reason());
+  }
+  if (!recovered.empty()) {
+    console.screen().print("Hit any key to continue");
+    basic::wait_any_key(console);
+    console.screen().clear();
   }
   return env.open_data(individuals, file("name2.dat"), file("marr2.dat"));
 }
@@ -82,14 +120,23 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   const card_printer::CardSettings settings = card_printer::parse_option_string(option_string);
   const card_printer::BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
-  const paf::Database db = open_database(settings.data_path, env.current_dir, env);
+  std::filesystem::path data_dir;
+  const paf::Database db =
+      open_database(settings.data_path, env.current_dir, console, env, data_dir);
   platform::PrinterChannel& printer =
       env.open_printer(platform::printer_device_for_port(settings.port));
 
   send_setup_codes(screen, printer, env.current_dir);
 
   card_printer::CardEnvironment card_env{settings, box, db, printer, console};
-  return run_main_menu(card_env, env.current_dir, env.cards);
+  const DataLock lock_data = [&] {
+    try {
+      return env.lock_data(data_dir, platform::LockMode::kShared, screen_notices(console, nullptr));
+    } catch (const platform::FileError& failure) {
+      throw platform::ErrorStop("Cannot read " + failure.path().string() + ": " + failure.reason());
+    }
+  };
+  return run_main_menu(card_env, env.current_dir, env.cards, lock_data);
 }
 
 }  // namespace zeb

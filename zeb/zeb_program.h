@@ -9,6 +9,7 @@
 
 #include "dos/console.h"
 #include "paf/records.h"
+#include "platform/file_journal.h"
 #include "platform/printer.h"
 #include "zeb/main_menu.h"
 
@@ -28,6 +29,10 @@ struct ZebEnvironment {
                               const std::filesystem::path& names,
                               const std::filesystem::path& marriages)>
       open_data = paf::Database::open;
+  // Locks the data directory and ends a journal that a stopped program left in it.
+  std::function<platform::DirectoryLock(const std::filesystem::path& dir, platform::LockMode mode,
+                                        const platform::RecoveryNotices& notices)>
+      lock_data = platform::lock_and_recover;
 };
 
 // Runs the program for a command line (the arguments joined by single blanks) and returns

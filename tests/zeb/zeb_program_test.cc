@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -304,12 +305,49 @@ TEST_F(ZebProgram, OptionFileThatCannotBeWrittenStopsAndTheOldOneStays) {
 }
 
 TEST_F(ZebProgram, AnOptionFileThatCannotBeReadStopsBeforeTheDialogue) {
-  rig.make_data_dir();
-  fs::create_directory(rig.dir.path() / "ZEB.CFG");
-  rig.keys.type(kDialogueKeys);
-  const std::string message = stop_message("");
-  EXPECT_EQ(message, "Cannot read " + (rig.dir.path() / "ZEB.CFG").string() + ": Is a directory");
-  EXPECT_EQ(rig.keys.remaining(), kDialogueKeys.size()) << "no question was asked";
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+      // Judged on the open descriptor: reading a FIFO would wait for ever for a writer.
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "Not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zeb_test::ZebRig stopped;
+    stopped.make_data_dir();
+    c.make(stopped.dir.path() / "ZEB.CFG");
+    stopped.keys.type(kDialogueKeys);
+    try {
+      stopped.run("");
+      ADD_FAILURE() << "no stop";
+    } catch (const platform::ErrorStop& stop) {
+      EXPECT_EQ(std::string(stop.what()),
+                "Cannot read " + (stopped.dir.path() / "ZEB.CFG").string() + ": " + c.reason);
+    }
+    EXPECT_EQ(stopped.keys.remaining(), kDialogueKeys.size()) << "no question was asked";
+  }
+}
+
+// A form feed among the replacement characters would be sent in every frame line of a card:
+// it is read as a blank, and only the card ends the form-feed option asks for remain.
+TEST_F(ZebProgram, ControlBytesOfTheReplacementLineNeverReachThePrinter) {
+  paf::DatabaseBuilder builder;
+  demo::build_demo_family(builder);
+  builder.write(rig.dir.path() / "data");
+  rig.file("ZEB.CFG", "<data> WN FN GY P1 L32 AN O 0\r\n\f\f'\x1b'|\f\x7f\r\n");
+  rig.env.cards = zeb::real_card_printers();
+  rig.keys.type("41\r11\r0");
+  EXPECT_EQ(rig.run(""), 0);
+  const std::string& bytes = rig.printer.bytes();
+  EXPECT_NE(bytes.find("MARRIAGE CARD"), std::string::npos);
+  for (const char control : {'\f', '\x1b', '\x7f'}) {
+    EXPECT_EQ(bytes.find(control), std::string::npos) << int(control);
+  }
 }
 
 TEST_F(ZebProgram, OptionFileKeepsItsExistingNameSpelling) {

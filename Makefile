@@ -1,11 +1,27 @@
-# Set-up, build and test in one place. `make demo` and `make test` install what is missing on
-# a Debian 12 machine (apt-get as root; otherwise the exact apt-get line is printed).
+# Set-up, build and test in one place. Every target installs the Debian 12 packages it needs
+# that are missing (apt-get as root; otherwise the exact apt-get line is printed): `make`,
+# `make demo` and `make install` what building and running the programs need, `make test`,
+# `make bench` and `make fuzz` the test tools as well.
 
-PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libcairo2-dev libpng-dev fonts-dejavu-core poppler-utils clang \
-            libclang-rt-14-dev clang-format time scdoc groff-base man-db
+# Building the programs and their manual pages, and running them (the preview's font, man).
+BUILD_PACKAGES := cmake make g++ pkg-config libcairo2-dev libpng-dev fonts-dejavu-core scdoc \
+                  man-db
+# The tests, benchmarks and fuzz targets: GoogleTest, Google Benchmark, libvterm for the
+# terminal tests, the PDF tools that read previews back, clang for the fuzz build,
+# clang-format for the format check, groff for the manual-page checks, GNU time for bench.
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev poppler-utils clang \
+                 libclang-rt-14-dev clang-format time groff-base git
+PACKAGES = $(BUILD_PACKAGES)
+# Whether build/ holds the tests; the test targets turn them on.
+ZEB_TESTS = OFF
+# Where `make install` puts everything; the programs name the manual's place under it.
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
+
+# These variables hold for the targets' prerequisites too (deps, build).
+test bench fuzz build-asan: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+test bench build-asan: ZEB_TESTS = ON
 
 .PHONY: all deps build build-asan test demo install bench fuzz clean format
 
@@ -17,21 +33,23 @@ deps:
 	  done); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing: $$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	    echo "Installing:" $$missing; \
+	    apt-get update -qq && \
+	      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	  else \
-	    echo "Missing packages. Install them with:"; \
-	    echo "  sudo apt-get install -y $$missing"; \
+	    echo "Missing packages. Install them as root (su -, or sudo where it is installed):"; \
+	    echo "  apt-get install -y --no-install-recommends" $$missing; \
 	    exit 1; \
 	  fi; \
 	fi
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZEB_TESTS=$(ZEB_TESTS) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build build -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEB_SANITIZE=ON
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEB_SANITIZE=ON -DZEB_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
 
 test: build build-asan

@@ -4,62 +4,49 @@
 #include <string>
 
 #include "card_batch/batch_error.h"
+#include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/text_encoding.h"
 #include "platform/dos_path.h"
-#include "platform/error_stop.h"
 #include "platform/file_journal.h"
 #include "platform/files.h"
-#include "platform/record_file.h"
 
 namespace card_batch {
 namespace {
 
 namespace fs = std::filesystem;
 
-platform::RecordFile record_file(const fs::path& dir, std::string_view name, std::size_t length,
-                                 bool required, const std::string& source) {
-  const fs::path path = platform::find_dos_name(dir, name);
-  std::error_code error;
-  if (!fs::exists(path, error)) {
-    if (required) {
-      throw BatchError(source + " is not a PAF 2 data directory: it holds no INDIV2.DAT");
-    }
-    return platform::RecordFile::from_bytes("", length);
-  }
-  try {
-    return platform::RecordFile::open(path, length);
-  } catch (const platform::ErrorStop& stop) {
-    throw BatchError("cannot read the database: " + std::string(stop.what()));
-  }
-}
-
-platform::DirectoryLock lock_directory(const fs::path& dir, std::ostream& report) {
-  platform::RecoveryNotices notices;
+// What the directory's lock and its journal have to say, on the report stream.
+paf::OpenNotices notices_to(std::ostream& report) {
+  paf::OpenNotices notices;
   const auto say = [&report](const std::string& text) {
     report << "zeb-cards: " << text << std::endl;
   };
   notices.waiting = say;
   notices.warning = say;
   notices.recovered = say;
-  try {
-    return platform::lock_and_recover(dir, platform::LockMode::kShared, notices);
-  } catch (const platform::FileError& error) {
-    throw BatchError("cannot read the database: " + error.path().string() + ": " + error.reason());
-  }
+  return notices;
 }
 
 CardSource open_directory(const fs::path& dir, const std::string& source, std::ostream& report) {
-  platform::DirectoryLock lock = lock_directory(dir, report);
-  platform::RecordFile individuals =
-      record_file(dir, "indiv2.dat", paf::kIndividualRecordLength, true, source);
-  platform::RecordFile names = record_file(dir, "name2.dat", paf::kNameRecordLength, false, source);
-  platform::RecordFile marriages =
-      record_file(dir, "marr2.dat", paf::kMarriageRecordLength, false, source);
-  return CardSource{paf::Database(std::move(individuals), std::move(names), std::move(marriages)),
-                    "the PAF 2 data in " + dir.string(), std::move(lock)};
+  try {
+    platform::DirectoryLock lock;
+    paf::Database db = paf::open_database(dir, paf::kNeedIndividuals, notices_to(report), &lock);
+    return CardSource{std::move(db), "the PAF 2 data in " + dir.string(), std::move(lock)};
+  } catch (const paf::DatabaseError& error) {
+    switch (error.fault()) {
+      case paf::DatabaseFault::kNoDirectory:
+      case paf::DatabaseFault::kNotADirectory:
+        throw BatchError(source + ": no such data directory or GEDCOM file");
+      case paf::DatabaseFault::kFileMissing:
+        throw BatchError(source + " is not a PAF 2 data directory: it holds no " +
+                         std::string(paf::data_file(*error.file()).dos_name));
+      default:
+        throw BatchError("cannot read the database: " + std::string(error.what()));
+    }
+  }
 }
 
 std::string read_gedcom_file(const fs::path& path) {

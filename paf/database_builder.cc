@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "paf/data_files.h"
 #include "platform/files.h"
 
 namespace paf {
@@ -153,9 +154,9 @@ paf::Database DatabaseBuilder::database() const {
 
 void DatabaseBuilder::write(const std::filesystem::path& dir) const {
   std::filesystem::create_directories(dir);
-  write_file(dir / "indiv2.dat", individual_bytes());
-  write_file(dir / "name2.dat", name_bytes());
-  write_file(dir / "marr2.dat", marriage_bytes());
+  write_file(dir / data_file(DataFile::kIndividuals).name, individual_bytes());
+  write_file(dir / data_file(DataFile::kNames).name, name_bytes());
+  write_file(dir / data_file(DataFile::kMarriages).name, marriage_bytes());
 }
 
 }  // namespace paf

@@ -68,15 +68,6 @@ Database::Database(platform::RecordFile individuals, platform::RecordFile names,
       names_(std::move(names)),
       marriages_(std::move(marriages)) {}
 
-Database Database::open(const std::filesystem::path& individuals,
-                        const std::filesystem::path& names,
-                        const std::filesystem::path& marriages) {
-  auto i = platform::RecordFile::open(individuals, kIndividualRecordLength);
-  auto n = platform::RecordFile::open(names, kNameRecordLength);
-  auto m = platform::RecordFile::open(marriages, kMarriageRecordLength);
-  return Database(std::move(i), std::move(n), std::move(m));
-}
-
 IndividualRecord Database::individual_record(std::uint64_t record_number) const {
   IndividualRecord r;
   individuals_.read(record_number, r.bytes.data());

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "paf/packed_date.h"
@@ -107,17 +106,13 @@ struct NameRecord {
 PlaceField read_place_field(const unsigned char* p);
 PackedDate read_packed_date(const unsigned char* p);
 
-// The open database. Fetches copy the record out, so every caller holds its own copy.
+// The open database (paf/open_database opens one from its directory). Fetches copy the record
+// out, so every caller holds its own copy.
 class Database {
  public:
   Database() = default;
   Database(platform::RecordFile individuals, platform::RecordFile names,
            platform::RecordFile marriages);
-
-  // Opens data_dir/indiv2.dat, name2.dat and marr2.dat in this order, creating a missing one
-  // empty. The paths are Linux paths already resolved by the caller.
-  static Database open(const std::filesystem::path& individuals, const std::filesystem::path& names,
-                       const std::filesystem::path& marriages);
 
   // By number: RIN, MRIN or name pointer n reads record n + 1.
   IndividualRecord individual(std::uint32_t rin) const { return individual_record(rin + 1ull); }

@@ -1,21 +1,12 @@
 #include "paf_convert/database_files.h"
 
-#include <array>
-
+#include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
-#include "platform/file_journal.h"
 
 namespace paf_convert {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::array<const char*, 3> kFileNames = {"indiv2.dat", "name2.dat", "marr2.dat"};
-constexpr std::array<std::size_t, 3> kRecordLengths = {
-    paf::kIndividualRecordLength, paf::kNameRecordLength, paf::kMarriageRecordLength};
-// PAF numbers records with 16 bits: no pointer reaches past record 65,537 of a file (the first
-// is PAF's own), so a larger file is no PAF file (or a sparse file that would fill memory).
-constexpr std::uint64_t kRecordsReached = 65537;
 
 // "db/" names the directory "db".
 fs::path without_trailing_separator(const fs::path& path) {
@@ -48,35 +39,36 @@ fs::path parent_of(const fs::path& path) {
 
 }  // namespace
 
-paf::Database read_database(const fs::path& dir) {
-  std::error_code ec;
-  if (!fs::exists(dir, ec)) throw ConversionError(dir.string() + " does not exist");
-  if (!fs::is_directory(dir, ec)) throw ConversionError(dir.string() + " is not a directory");
-  std::array<std::string, 3> contents;
-  for (std::size_t i = 0; i < kFileNames.size(); ++i) {
-    const auto found = platform::find_dos_spelling(dir, kFileNames[i]);
-    if (!found) {
-      throw ConversionError(dir.string() + " holds no PAF database: " + kFileNames[i] +
-                            " not found");
+paf::Database read_database(const fs::path& dir, const paf::OpenNotices& notices,
+                            platform::DirectoryLock* reading_lock) {
+  try {
+    return paf::open_database(dir, paf::kNeedAllFilesWhole, notices, reading_lock);
+  } catch (const paf::DatabaseError& error) {
+    switch (error.fault()) {
+      case paf::DatabaseFault::kNoDirectory:
+        throw ConversionError(dir.string() + " does not exist");
+      case paf::DatabaseFault::kNotADirectory:
+        throw ConversionError(dir.string() + " is not a directory");
+      case paf::DatabaseFault::kFileMissing:
+        throw ConversionError(dir.string() + " holds no PAF database: " +
+                              std::string(paf::data_file(*error.file()).name) + " not found");
+      case paf::DatabaseFault::kCannotOpen:
+      case paf::DatabaseFault::kCannotRead:
+      case paf::DatabaseFault::kNotRegularFile:
+        break;
     }
-    try {
-      contents[i] = platform::read_whole_file(dir / *found, kRecordsReached * kRecordLengths[i]);
-    } catch (const platform::FileError& error) {
-      convert_error(error);
-    }
+    throw ConversionError("cannot read " + error.path().string() + ": " + error.reason());
   }
-  return paf::Database(
-      platform::RecordFile::from_bytes(std::move(contents[0]), paf::kIndividualRecordLength),
-      platform::RecordFile::from_bytes(std::move(contents[1]), paf::kNameRecordLength),
-      platform::RecordFile::from_bytes(std::move(contents[2]), paf::kMarriageRecordLength));
 }
 
 void write_database(const paf::DatabaseBuilder& database, const fs::path& given_dir, bool force,
-                    const platform::RecoveryNotices& notices) {
+                    const paf::OpenNotices& notices) {
   const fs::path dir = without_trailing_separator(given_dir);
-  const std::vector<platform::NamedContent> files = {{kFileNames[0], database.individual_bytes()},
-                                                     {kFileNames[1], database.name_bytes()},
-                                                     {kFileNames[2], database.marriage_bytes()}};
+  using paf::DataFile;
+  const std::vector<platform::NamedContent> files = {
+      {std::string(paf::data_file(DataFile::kIndividuals).name), database.individual_bytes()},
+      {std::string(paf::data_file(DataFile::kNames).name), database.name_bytes()},
+      {std::string(paf::data_file(DataFile::kMarriages).name), database.marriage_bytes()}};
   const auto refuse_not_empty = [&] {
     throw ConversionError(dir.string() +
                           " is not empty; give --force to replace its database files");
@@ -101,11 +93,13 @@ void write_database(const paf::DatabaseBuilder& database, const fs::path& given_
     // One writer at a time, and what a stopped one left is ended first. Whether the directory
     // is empty is judged under the lock, so two imports without --force cannot both fill it.
     const platform::DirectoryLock lock =
-        platform::lock_and_recover(dir, platform::LockMode::kExclusive, notices);
+        paf::lock_database(dir, platform::LockMode::kExclusive, notices);
     const bool empty = fs::is_empty(dir, ec);
     if (ec) throw ConversionError("cannot read " + dir.string() + ": " + ec.message());
     if (!empty && !force) refuse_not_empty();
     platform::replace_files_together(dir, files);
+  } catch (const paf::DatabaseError& error) {
+    throw ConversionError("cannot read " + error.path().string() + ": " + error.reason());
   } catch (const platform::FileError& error) {
     convert_error(error);
   }

@@ -9,6 +9,7 @@
 
 #include "dos/cp437.h"
 #include "paf_convert/conversion_report.h"
+#include "paf_convert/gedcom_charset.h"
 
 namespace paf_convert {
 namespace {
@@ -66,6 +67,47 @@ std::optional<bool> utf16_by_zero_bytes(std::string_view bytes) {
   if (odd_zero * 10 >= pairs * 9 && even_zero * 10 <= pairs) return true;  // little-endian
   if (even_zero * 10 >= pairs * 9 && odd_zero * 10 <= pairs) return false;
   return std::nullopt;
+}
+
+// The file's bytes as text: UTF-16 re-encoded as UTF-8, a UTF-8 byte order mark removed, and
+// a DOS end-of-file mark after the last line dropped. Other bytes are kept as they are, to be
+// decoded in the character set chosen later.
+struct EncodingForm {
+  std::string text;
+  std::string told_by;  // "UTF-16 byte order mark", ...; empty when no mark or UTF-16 told it
+};
+
+EncodingForm unwrap_encoding_form(std::string bytes) {
+  // The byte order mark, else UTF-16 by its zero bytes.
+  EncodingForm form;
+  std::optional<bool> utf16_little;
+  std::size_t skip = 0;
+  const auto b0 = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[0]) : 0;
+  const auto b1 = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[1]) : 0;
+  bool utf8_bom = false;
+  if (b0 == 0xFF && b1 == 0xFE) {
+    utf16_little = true, skip = 2;
+    form.told_by = "UTF-16 byte order mark";
+  } else if (b0 == 0xFE && b1 == 0xFF) {
+    utf16_little = false, skip = 2;
+    form.told_by = "UTF-16 byte order mark";
+  } else if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") {
+    utf8_bom = true;
+    form.told_by = "byte order mark";
+  } else if ((utf16_little = utf16_by_zero_bytes(bytes))) {
+    form.told_by = std::string("UTF-16 ") + (*utf16_little ? "little" : "big") +
+                   "-endian, told by its zero bytes";
+  }
+  if (utf16_little) {
+    form.text = utf16_as_utf8(bytes, *utf16_little, skip);
+    std::string().swap(bytes);
+  } else {
+    form.text = std::move(bytes);
+    if (utf8_bom) form.text.erase(0, 3);
+  }
+  // A DOS end-of-file mark after the last line is no line.
+  while (!form.text.empty() && form.text.back() == '\x1A') form.text.pop_back();
+  return form;
 }
 
 // Walks the lines of `text` (split at CR, LF or CR LF), numbering them from `first_number`.
@@ -173,11 +215,6 @@ std::string unescape_at_signs(std::string value) {
   return out;
 }
 
-bool has_high_bytes(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // How many lines may begin a record (their level is 0): enough room for the record index, so
 // that it is made once, without the spare room of a growing vector.
 std::size_t level_zero_lines(std::string_view text) {
@@ -261,45 +298,26 @@ bool is_pointer(std::string_view value) {
 }
 
 GedcomFile::GedcomFile(std::string bytes) {
-  // The byte order mark, else UTF-16 by its zero bytes.
-  std::optional<bool> utf16_little;
-  std::size_t skip = 0;
-  const auto b0 = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[0]) : 0;
-  const auto b1 = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[1]) : 0;
-  bool utf8_bom = false;
-  if (b0 == 0xFF && b1 == 0xFE) {
-    utf16_little = true, skip = 2;
-    charset_source_ = "UTF-16 byte order mark";
-  } else if (b0 == 0xFE && b1 == 0xFF) {
-    utf16_little = false, skip = 2;
-    charset_source_ = "UTF-16 byte order mark";
-  } else if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") {
-    utf8_bom = true;
-    charset_source_ = "byte order mark";
-  } else if ((utf16_little = utf16_by_zero_bytes(bytes))) {
-    charset_source_ = std::string("UTF-16 ") + (*utf16_little ? "little" : "big") +
-                      "-endian, told by its zero bytes";
-  }
-  if (utf16_little) {
-    text_ = utf16_as_utf8(bytes, *utf16_little, skip);
-    std::string().swap(bytes);
-  } else {
-    text_ = std::move(bytes);
-    if (utf8_bom) text_.erase(0, 3);
-  }
-  // A DOS end-of-file mark after the last line is no line.
-  while (!text_.empty() && text_.back() == '\x1A') text_.pop_back();
+  EncodingForm form = unwrap_encoding_form(std::move(bytes));
+  text_ = std::move(form.text);
   ends_inside_a_line_ = !text_.empty() && text_.back() != '\n' && text_.back() != '\r';
+  const HeaderCharset header = index_records();
+  CharsetChoice choice = choose_charset(text_, form.told_by, header);
+  charset_ = choice.charset;
+  charset_source_ = std::move(choice.source);
+  for (GedcomProblem& problem : choice.problems) add_problem(std::move(problem));
+  std::stable_sort(problems_.begin(), problems_.end(),
+                   [](const GedcomProblem& a, const GedcomProblem& b) { return a.line < b.line; });
+}
 
+HeaderCharset GedcomFile::index_records() {
   if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("a GEDCOM text larger than 4 GiB");
   }
-  // Where each record lies, the malformed lines, the header's CHAR line and the trailer; and
-  // which records and values pass the limits on what one record's tree holds.
+  // Which records and values pass the limits on what one record's tree holds, too.
   LineFilter filter;
   bool in_header = false;
-  std::string char_value;
-  int char_line = 0;
+  HeaderCharset header;
   const std::string_view text = text_;
   spans_.reserve(level_zero_lines(text));
   int record_lines = 0;  // the lines of the current record's tree so far
@@ -336,9 +354,9 @@ GedcomFile::GedcomFile(std::string bytes) {
             if (line.tag == "TRLR") has_trailer_ = true;
           } else {
             if (spans_.empty()) start_span(line, at, false);
-            if (in_header && line.level == 1 && line.tag == "CHAR" && char_line == 0) {
-              char_value = std::string(line.value);
-              char_line = line.number;
+            if (in_header && line.level == 1 && line.tag == "CHAR" && header.line == 0) {
+              header.value = std::string(line.value);
+              header.line = line.number;
             }
           }
           if (cut) return;
@@ -376,74 +394,7 @@ GedcomFile::GedcomFile(std::string bytes) {
           add_problem({line.number, message, kind});
         });
   });
-
-  // The character set: a byte order mark or UTF-16, then valid UTF-8, then the header's CHAR
-  // line; bytes that plainly contradict the CHAR line win over it.
-  const std::optional<Charset> found = charset_from_gedcom_name(char_value);
-  const bool named = char_line != 0 && found.has_value();
-  const Charset named_as = named ? *found : Charset::kUtf8;
-  const std::string trimmed_name = [&] {
-    const std::size_t a = char_value.find_first_not_of(" \t");
-    const std::size_t b = char_value.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : shown_value(char_value.substr(a, b - a + 1));
-  }();
-  auto contradiction = [&](Charset read_as, const std::string& why) {
-    add_problem({char_line,
-                 "the header names the character set " + trimmed_name + ", but " + why +
-                     "; read as " + charset_display_name(read_as),
-                 GedcomProblem::Kind::kCharset});
-  };
-  if (!charset_source_.empty()) {
-    charset_ = Charset::kUtf8;
-  } else if (!has_high_bytes(text)) {
-    // Plain ASCII reads the same in every character set GEDCOM names.
-    charset_ = named_as;
-    charset_source_ = named ? "header" : "guessed";
-  } else if (is_valid_utf8(text)) {
-    charset_ = Charset::kUtf8;
-    charset_source_ = named ? "header" : "guessed";
-    if (named && named_as != Charset::kUtf8) {
-      charset_source_ = "its bytes";
-      contradiction(Charset::kUtf8, "its bytes are UTF-8");
-    }
-  } else if (named && named_as == Charset::kAscii) {
-    charset_ = Charset::kCp1252;
-    charset_source_ = "its bytes";
-    contradiction(charset_, "it holds bytes that ASCII does not have");
-  } else if (named && named_as == Charset::kAnsel) {
-    charset_ = Charset::kAnsel;
-    charset_source_ = "header";
-    if (!reads_as_ansel(text) && reads_as_cp1252(text)) {
-      charset_ = Charset::kCp1252;
-      charset_source_ = "its bytes";
-      contradiction(charset_, "its bytes are no ANSEL text");
-    }
-  } else if (named && named_as == Charset::kUtf8 && !has_utf8_sequence(text) &&
-             reads_as_cp1252(text)) {
-    // Not one UTF-8 sequence among its letters: a Windows-1252 file labelled UTF-8.
-    charset_ = Charset::kCp1252;
-    charset_source_ = "its bytes";
-    contradiction(charset_, "its bytes are no UTF-8 text");
-  } else if (named) {
-    charset_ = named_as;
-    charset_source_ = "header";
-  } else {
-    charset_ = !reads_as_ansel(text) && reads_as_cp1252(text) ? Charset::kCp1252 : Charset::kAnsel;
-    charset_source_ = "guessed";
-    if (!char_line) {
-      add_problem({1,
-                   std::string("no character set named, read as ") + charset_display_name(charset_),
-                   GedcomProblem::Kind::kCharset});
-    }
-  }
-  if (char_line && !named) {
-    add_problem({char_line,
-                 "unknown character set \"" + shown_value(char_value) + "\", read as " +
-                     charset_display_name(charset_),
-                 GedcomProblem::Kind::kCharset});
-  }
-  std::stable_sort(problems_.begin(), problems_.end(),
-                   [](const GedcomProblem& a, const GedcomProblem& b) { return a.line < b.line; });
+  return header;
 }
 
 GedcomNode GedcomFile::record(std::size_t index) const {

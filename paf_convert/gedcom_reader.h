@@ -56,9 +56,13 @@ struct GedcomProblem {
   Kind kind = Kind::kMalformed;
 };
 
+struct HeaderCharset;
+
 class GedcomFile {
  public:
-  // Takes the file's bytes; the character set is chosen here.
+  // Takes the file's bytes: unwraps a UTF-16 or byte-order-marked form, indexes the records
+  // (and finds the malformed lines and the header's CHAR line on the way), then chooses the
+  // character set (gedcom_charset.h) that values are decoded in.
   explicit GedcomFile(std::string bytes);
 
   Charset charset() const { return charset_; }
@@ -91,6 +95,9 @@ class GedcomFile {
   int line_count() const { return line_count_; }
 
  private:
+  // Where each record lies, the malformed lines and the trailer; the header's CHAR line.
+  HeaderCharset index_records();
+
   // A record's lines begin at `begin` in text_ and end where the next record begins (or at
   // its entry in cut_ends_). The top bit of first_line says whether its first line is a
   // well-formed level-0 line, whose tag and identifier are the record's.

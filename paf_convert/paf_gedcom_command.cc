@@ -11,7 +11,6 @@
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/name_index.h"
-#include "platform/file_journal.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
 
@@ -21,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
     "       paf-gedcom export DIR FILE.ged [--force]\n"
-    "       paf-gedcom index DIR [--sort name|rin]\n";
+    "       paf-gedcom index DIR|FILE.ged [--sort name|rin]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
 
@@ -37,8 +36,9 @@ std::string help_text() {
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
          "    --force             replace an existing FILE.ged\n"
-         "  index DIR             list every RIN and MRIN with its names and date: the\n"
-         "                        numbers to type at zeb's menu\n"
+         "  index DIR|FILE.ged    list every RIN and MRIN with its names and date: the\n"
+         "                        numbers to type at zeb's menu (a GEDCOM file is\n"
+         "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
          "  --help                show this text\n"
          "  --version             show the version\n"
@@ -69,25 +69,13 @@ std::string read_input_file(const std::string& path) {
 }
 
 // What the directory's lock and its journal have to say, on standard error.
-platform::RecoveryNotices notices_to(std::ostream& err) {
-  platform::RecoveryNotices notices;
+paf::OpenNotices notices_to(std::ostream& err) {
+  paf::OpenNotices notices;
   const auto say = [&err](const std::string& text) { err << "paf-gedcom: " << text << std::endl; };
   notices.waiting = say;
   notices.warning = say;
   notices.recovered = say;
   return notices;
-}
-
-// The shared lock of a database directory for a command that reads it, after a journal that a
-// stopped program left in it is ended.
-platform::DirectoryLock lock_for_reading(const std::string& dir, std::ostream& err) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return {};  // read_database names the fault
-  try {
-    return platform::lock_and_recover(dir, platform::LockMode::kShared, notices_to(err));
-  } catch (const platform::FileError& error) {
-    throw ConversionError("cannot read " + error.path().string() + ": " + error.reason());
-  }
 }
 
 // The command line of import and export: the names, and --force anywhere among them.
@@ -144,8 +132,8 @@ int export_command(const std::vector<std::string>& args, std::ostream& out, std:
   const bool force = command.force;
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
-  const platform::DirectoryLock lock = lock_for_reading(dir, err);
-  const paf::Database db = read_database(dir);
+  platform::DirectoryLock lock;  // a reader's, for the run
+  const paf::Database db = read_database(dir, notices_to(err), &lock);
   const std::string date = today_as_gedcom_date();
   if (file == "-") {
     export_gedcom(db, date, [&out](std::string_view text) { out << text; });
@@ -165,6 +153,21 @@ int export_command(const std::vector<std::string>& args, std::ostream& out, std:
   out << "  families:    " << result.families << '\n';
   print_report(out, result.report);
   return 0;
+}
+
+// The database `index` lists: a directory's, or a GEDCOM file's imported in memory (nothing
+// is written); the import's warnings (a file cut short) go to `err`.
+paf::Database database_to_index(const std::string& path, std::ostream& err,
+                                platform::DirectoryLock& lock) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status) || !std::filesystem::exists(status)) {
+    return read_database(path, notices_to(err), &lock);
+  }
+  const GedcomFile gedcom(read_input_file(path));
+  const ImportResult result = import_gedcom(gedcom);
+  print_warnings(err, result.report);
+  return result.database.database();
 }
 
 int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -195,8 +198,8 @@ int index_command(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
   if (dir.empty()) throw UsageError("index needs a database directory");
-  const platform::DirectoryLock lock = lock_for_reading(dir, err);
-  out << name_index(read_database(dir), order);
+  platform::DirectoryLock lock;  // a reader's, for the run
+  out << name_index(database_to_index(dir, err, lock), order);
   out.flush();
   if (!out) throw ConversionError("cannot write the standard output");
   return 0;

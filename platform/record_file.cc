@@ -19,27 +19,40 @@ std::int64_t nanoseconds(const struct timespec& t) {
 }
 
 // Opens `path` for reading without waiting on a FIFO, and refuses what is not a regular file.
-int open_regular(const std::filesystem::path& path, struct stat& st) {
+int open_regular(const std::filesystem::path& path, RecordFile::IfMissing if_missing,
+                 struct stat& st) {
+  using Step = RecordFileError::Step;
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
+  if (fd < 0 && errno == ENOENT && if_missing == RecordFile::IfMissing::kCreate) {
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   }
   if (fd < 0) {
-    throw ErrorStop("Cannot open " + path.string() + ": " + std::strerror(errno));
+    const int err = errno;
+    throw RecordFileError("Cannot open " + path.string() + ": " + std::strerror(err), Step::kOpen,
+                          path, err);
   }
   if (fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
-    throw ErrorStop("Cannot read " + path.string() + ": " + std::strerror(err));
+    throw RecordFileError("Cannot read " + path.string() + ": " + std::strerror(err), Step::kStatus,
+                          path, err);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw ErrorStop("Not a regular file: " + path.string());
+    throw RecordFileError("Not a regular file: " + path.string(), Step::kNotRegular, path, 0);
   }
   return fd;
 }
 
 }  // namespace
+
+RecordFileError::RecordFileError(const std::string& message, Step step, std::filesystem::path path,
+                                 int error)
+    : ErrorStop(message), step_(step), path_(std::move(path)), error_(error) {}
+
+std::string RecordFileError::reason() const {
+  return error_ == 0 ? std::string("not a regular file") : std::string(std::strerror(error_));
+}
 
 RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
 
@@ -82,9 +95,10 @@ void RecordFile::drop_blocks() {
   }
 }
 
-RecordFile RecordFile::open(const std::filesystem::path& path, std::size_t record_length) {
+RecordFile RecordFile::open(const std::filesystem::path& path, std::size_t record_length,
+                            IfMissing if_missing) {
   struct stat st {};
-  const int fd = open_regular(path, st);
+  const int fd = open_regular(path, if_missing, st);
   RecordFile file;
   file.record_length_ = record_length;
   file.path_ = path;

@@ -24,7 +24,28 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_stop.h"
+
 namespace platform {
+
+// A record file that could not be opened. The message names the path: "Cannot open P: R",
+// "Cannot read P: R" (its status could not be taken) or "Not a regular file: P".
+class RecordFileError : public ErrorStop {
+ public:
+  enum class Step { kOpen, kStatus, kNotRegular };
+  // `error` is the errno of kOpen and kStatus; 0 for kNotRegular.
+  RecordFileError(const std::string& message, Step step, std::filesystem::path path, int error);
+  Step step() const { return step_; }
+  const std::filesystem::path& path() const { return path_; }
+  int error() const { return error_; }
+  // The system's reason ("Permission denied"), or "not a regular file".
+  std::string reason() const;
+
+ private:
+  Step step_;
+  std::filesystem::path path_;
+  int error_;
+};
 
 class RecordFile {
  public:
@@ -35,10 +56,13 @@ class RecordFile {
   RecordFile& operator=(RecordFile&& other) noexcept;
   ~RecordFile();
 
-  // Opens an existing file read-only, or creates it empty when it does not exist. Throws
-  // ErrorStop naming the path when it can do neither, or when the path names something other
-  // than a regular file (a directory, a FIFO, a device such as /dev/zero).
-  static RecordFile open(const std::filesystem::path& path, std::size_t record_length);
+  // What open() does when the path names nothing.
+  enum class IfMissing { kCreate, kFail };
+  // Opens an existing file read-only, or (kCreate) creates it empty when it does not exist.
+  // Throws RecordFileError naming the path when it can do neither, or when the path names
+  // something other than a regular file (a directory, a FIFO, a device such as /dev/zero).
+  static RecordFile open(const std::filesystem::path& path, std::size_t record_length,
+                         IfMissing if_missing = IfMissing::kCreate);
   // A record file held in memory, never changing (tests, fuzz targets, converters).
   static RecordFile from_bytes(std::string bytes, std::size_t record_length);
 

@@ -7,7 +7,7 @@
 #include "basic/questions.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
-#include "paf/records.h"
+#include "paf/open_database.h"
 #include "platform/code_file_names.h"
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
@@ -34,9 +34,8 @@ std::string read_options(const std::filesystem::path& option_file,
 }
 
 // What the data directory's lock and journal have to say, on the screen as it happens.
-platform::RecoveryNotices screen_notices(dos::Console& console,
-                                         std::vector<std::string>* recovered) {
-  platform::RecoveryNotices notices;
+paf::OpenNotices screen_notices(dos::Console& console, std::vector<std::string>* recovered) {
+  paf::OpenNotices notices;
   const auto show = [&console](const std::string& text) {
     dos::Screen& screen = console.screen();
     if (screen.column() != 1) screen.new_line();
@@ -52,32 +51,34 @@ platform::RecoveryNotices screen_notices(dos::Console& console,
   return notices;
 }
 
-paf::Database open_database(const std::string& data_path, const std::filesystem::path& current_dir,
-                            dos::Console& console, const ZebEnvironment& env,
-                            std::filesystem::path& data_dir) {
-  auto file = [&](std::string_view name) {
-    return platform::resolve_dos_path(data_path + "\\" + std::string(name), current_dir);
-  };
-  std::filesystem::path individuals = file("indiv2.dat");
-  std::error_code error;
-  data_dir = individuals.parent_path();
-  if (!std::filesystem::is_directory(data_dir, error)) {
-    throw platform::ErrorStop("Path not found: " + data_path);
-  }
+// The data path names the directory as DOS appends "\\indiv2.dat" to it: an empty path is
+// the root directory.
+std::filesystem::path data_directory(const std::string& data_path,
+                                     const std::filesystem::path& current_dir) {
+  return platform::resolve_dos_path(data_path + "\\", current_dir);
+}
+
+paf::Database open_data(const std::string& data_path, const std::filesystem::path& current_dir,
+                        dos::Console& console, const ZebEnvironment& env) {
+  const std::filesystem::path dir = data_directory(data_path, current_dir);
   // A replacement of the files that a stopped program left half done is ended first; the
-  // screen says so, and the user sees it before the menu.
+  // screen says so, and the user reads it before the menu.
   std::vector<std::string> recovered;
   try {
-    env.lock_data(data_dir, platform::LockMode::kShared, screen_notices(console, &recovered));
-  } catch (const platform::FileError& failure) {
-    throw platform::ErrorStop("Cannot read " + failure.path().string() + ": " + failure.reason());
+    paf::Database db = env.open_data(dir, screen_notices(console, &recovered));
+    if (!recovered.empty()) {
+      console.screen().print("Hit any key to continue");
+      basic::wait_any_key(console);
+      console.screen().clear();
+    }
+    return db;
+  } catch (const paf::DatabaseError& error) {
+    if (error.fault() == paf::DatabaseFault::kNoDirectory ||
+        error.fault() == paf::DatabaseFault::kNotADirectory) {
+      throw platform::ErrorStop("Path not found: " + data_path);
+    }
+    throw platform::ErrorStop(error.what());
   }
-  if (!recovered.empty()) {
-    console.screen().print("Hit any key to continue");
-    basic::wait_any_key(console);
-    console.screen().clear();
-  }
-  return env.open_data(individuals, file("name2.dat"), file("marr2.dat"));
 }
 
 void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
@@ -120,20 +121,19 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   const card_printer::CardSettings settings = card_printer::parse_option_string(option_string);
   const card_printer::BoxCharacters box = choose_box_characters(settings, replacement_characters);
 
-  std::filesystem::path data_dir;
-  const paf::Database db =
-      open_database(settings.data_path, env.current_dir, console, env, data_dir);
+  const paf::Database db = open_data(settings.data_path, env.current_dir, console, env);
   platform::PrinterChannel& printer =
       env.open_printer(platform::printer_device_for_port(settings.port));
 
   send_setup_codes(screen, printer, env.current_dir);
 
   card_printer::CardEnvironment card_env{settings, box, db, printer, console};
+  const std::filesystem::path data_dir = data_directory(settings.data_path, env.current_dir);
   const DataLock lock_data = [&] {
     try {
-      return env.lock_data(data_dir, platform::LockMode::kShared, screen_notices(console, nullptr));
-    } catch (const platform::FileError& failure) {
-      throw platform::ErrorStop("Cannot read " + failure.path().string() + ": " + failure.reason());
+      return env.lock_data(data_dir, screen_notices(console, nullptr));
+    } catch (const paf::DatabaseError& error) {
+      throw platform::ErrorStop(error.what());
     }
   };
   return run_main_menu(card_env, env.current_dir, env.cards, lock_data);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "dos/console.h"
+#include "paf/open_database.h"
 #include "paf/records.h"
-#include "platform/file_journal.h"
 #include "platform/printer.h"
 #include "zeb/main_menu.h"
 
@@ -23,16 +23,21 @@ struct ZebEnvironment {
   std::function<platform::PrinterChannel&(const platform::PrinterDevice&)> open_printer;
   // The cards the menu prints with.
   CardPrinters cards = real_card_printers();
-  // Opens the three data files once their paths are known; a fuzz target hands over bytes
-  // from memory instead.
-  std::function<paf::Database(const std::filesystem::path& individuals,
-                              const std::filesystem::path& names,
-                              const std::filesystem::path& marriages)>
-      open_data = paf::Database::open;
-  // Locks the data directory and ends a journal that a stopped program left in it.
-  std::function<platform::DirectoryLock(const std::filesystem::path& dir, platform::LockMode mode,
-                                        const platform::RecoveryNotices& notices)>
-      lock_data = platform::lock_and_recover;
+  // Opens the database of the data directory (resolved from the data path), a missing file
+  // created empty, after a replacement that a stopped program left half done is ended
+  // (`notices` says so on the screen); throws paf::DatabaseError. A fuzz target hands over
+  // bytes from memory.
+  std::function<paf::Database(const std::filesystem::path& dir, const paf::OpenNotices& notices)>
+      open_data = [](const std::filesystem::path& dir, const paf::OpenNotices& notices) {
+        return paf::open_database(dir, paf::kCreateMissingFiles, notices);
+      };
+  // Takes the reader's lock of the data directory for the cards of a menu entry; throws
+  // paf::DatabaseError.
+  std::function<platform::DirectoryLock(const std::filesystem::path& dir,
+                                        const paf::OpenNotices& notices)>
+      lock_data = [](const std::filesystem::path& dir, const paf::OpenNotices& notices) {
+        return paf::lock_database(dir, platform::LockMode::kShared, notices);
+      };
 };
 
 // Runs the program for a command line (the arguments joined by single blanks) and returns

@@ -39,7 +39,7 @@ const std::vector<ProgramMessages>& programs() {
   static const std::vector<ProgramMessages> kPrograms = {
       {"zeb_and_escgen",
        {"card_printer", "zeb", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},
-       {"ErrorStop"},
+       {"ErrorStop", "RecordFileError"},
        "13. MESSAGES AND WHAT TO DO",
        "13.5 ",
        {"Redo from start", "File not found - ", "        0 file(s) copied",

@@ -1,5 +1,6 @@
 #include "tests/docs/manual_text.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -64,6 +65,25 @@ std::vector<std::string> quoted_entries(const std::vector<std::string>& lines) {
 std::string trim_right(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+const std::vector<std::string>& man_page_names() {
+  static const std::vector<std::string> kNames = {"zeb", "escgen", "zeb-preview", "paf-gedcom",
+                                                  "zeb-cards"};
+  return kNames;
+}
+
+std::string rendered_man_page(const std::string& name) {
+  if (std::string(ZEB_GROFF).empty()) return {};
+  // -P-cbou: no overstriking or escape sequences for bold and underline, only the characters.
+  const std::string command = std::string(ZEB_GROFF) + " -man -Tutf8 -rLL=200n -rHY=0 -P-cbou '" +
+                              ZEB_MAN_PAGE_DIR + "/" + name + ".1' 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  return pclose(pipe) == 0 ? text : std::string();
 }
 
 }  // namespace docs_test

@@ -29,4 +29,12 @@ std::vector<std::string> quoted_entries(const std::vector<std::string>& lines);
 
 std::string trim_right(std::string text);
 
+// The names of the manual pages, as `man` takes them.
+const std::vector<std::string>& man_page_names();
+
+// A manual page of the build as a reader sees it: the page `name` of ZEB_MAN_PAGE_DIR laid out
+// by groff as plain text, with lines wide enough that nothing is broken or hyphenated. Empty
+// when groff is missing or fails.
+std::string rendered_man_page(const std::string& name);
+
 }  // namespace docs_test

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "escape_codes/escgen_program.h"
+#include "paf/open_database.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
 #include "platform/terminal_program.h"
@@ -85,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               [] { throw std::runtime_error("enough printed"); });
           return *printer;
         };
-        env.open_data = [](const fs::path&, const fs::path&, const fs::path&) {
+        // A data path that names no directory is refused as the real opener refuses it.
+        env.open_data = [](const fs::path& data_dir, const paf::OpenNotices&) {
+          if (!fs::is_directory(data_dir))
+            return paf::open_database(data_dir, paf::kCreateMissingFiles);
           return paf::Database(
               platform::RecordFile::from_bytes(family.individual_bytes(),
                                                paf::kIndividualRecordLength),

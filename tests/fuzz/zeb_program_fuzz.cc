@@ -22,6 +22,7 @@
 #include <string>
 
 #include "dos/console.h"
+#include "paf/open_database.h"
 #include "platform/error_stop.h"
 #include "platform/printer.h"
 #include "platform/record_file.h"
@@ -85,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                     [] { throw EnoughPrinted{}; });
     return *printer;
   };
-  env.open_data = [&](const fs::path&, const fs::path&, const fs::path&) {
+  // A data path that names no directory is refused as the real opener refuses it.
+  env.open_data = [&](const fs::path& data_dir, const paf::OpenNotices&) {
+    if (!fs::is_directory(data_dir)) return paf::open_database(data_dir, paf::kCreateMissingFiles);
     return paf::Database(
         platform::RecordFile::from_bytes(std::move(individuals), paf::kIndividualRecordLength),
         platform::RecordFile::from_bytes(std::move(names), paf::kNameRecordLength),

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 
+#include "paf_convert/conversion_report.h"
 #include "paf_convert/paf_gedcom_command.h"
 #include "paf_convert_test_support.h"
 
@@ -71,6 +73,34 @@ TEST_F(Command, ExportAndIndexReadWhatImportWrote) {
   EXPECT_NE(i.out.find("    1  BJORNSTAD, \xC3\x85nund"), std::string::npos);
 }
 
+// A GEDCOM file is indexed as the database its import would write, and nothing is written:
+// the numbers are the ones zeb-cards prints from the same file.
+TEST_F(Command, IndexOfAGedcomFileIsTheIndexOfItsImport) {
+  for (const char* fixture : {"invented_family.ged", "cut_short.ged", "ansel_names.ged"}) {
+    SCOPED_TRACE(fixture);
+    const fs::path db = scratch_ / "db";
+    const Outcome imported = run_command({"import", fixture_path(fixture), db.string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    for (const char* order : {"name", "rin"}) {
+      const Outcome of_dir = run_command({"index", db.string(), "--sort", order});
+      const fs::path copy = scratch_ / "copy.ged";
+      fs::copy_file(fixture_path(fixture), copy);
+      const Outcome of_file = run_command({"index", copy.string(), "--sort", order});
+      EXPECT_EQ(of_file.status, 0) << of_file.err;
+      EXPECT_EQ(of_file.out, of_dir.out);
+      // The import's warnings, and only they, go to standard error.
+      std::ostringstream warnings;
+      paf_convert::print_warnings(warnings, import_text(read_file(copy)).report);
+      EXPECT_EQ(of_file.err, warnings.str());
+      fs::remove(copy);
+      EXPECT_EQ(std::distance(fs::directory_iterator(scratch_), fs::directory_iterator()), 1);
+    }
+    fs::remove_all(db);
+  }
+  const Outcome cut = run_command({"index", fixture_path("cut_short.ged")});
+  EXPECT_EQ(cut.err.rfind("WARNING: The file ends without its trailer line", 0), 0u) << cut.err;
+}
+
 TEST_F(Command, MalformedLinesAreReportedWithTheirLineNumber) {
   const fs::path ged = scratch_ / "broken.ged";
   write_file(ged, "0 HEAD\n0 @I1@ INDI\nbroken\n1 NAME A /B/\n0 TRLR\n");
@@ -124,10 +154,10 @@ TEST_F(Command, ErrorsStopWithAMessageAndWriteNothing) {
        {"index", (scratch_ / "nowhere").string()},
        1,
        "nowhere does not exist"},
-      {"index of a file",
+      {"index of a file that is no GEDCOM file",
        {"index", (scratch_ / "a_file").string()},
        1,
-       "a_file is not a directory"},
+       "not a GEDCOM file"},
       {"bad sort", {"index", full.string(), "--sort", "age"}, 2, "--sort takes name or rin"},
       {"unknown command", {"convert"}, 2, "unknown command"},
       {"no arguments", {}, 2, "Usage: paf-gedcom import FILE.ged DIR"},

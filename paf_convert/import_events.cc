@@ -1,0 +1,54 @@
+// The date and place of an event, as the fifth phase of an import writes them into a person's
+// or a family's record.
+
+#include "paf_convert/gedcom_date.h"
+#include "paf_convert/gedcom_place.h"
+#include "paf_convert/import_phases.h"
+#include "paf_convert/import_report_lines.h"
+#include "paf_convert/import_texts.h"
+
+namespace paf_convert::import {
+
+paf::EventEntry read_event(ImportState& state, const GedcomNode& event) {
+  paf::EventEntry out;
+  out.date.qualifier = paf::Qualifier::kBefore;  // all bytes zero when absent
+  bool has_details = false;
+  for (const GedcomNode& c : event.children) {
+    if (c.tag == "DATE" && !trimmed(c.value).empty()) {
+      has_details = true;
+      const ConvertedDate date = convert_gedcom_date(c.value);
+      for (DateLoss loss : date.losses) state.report().count(date_loss_description(loss));
+      if (!date.stored && !date.losses.empty()) {
+        state.message(c, "date \"" + shown_value(c.value) + "\" not stored");
+      }
+      if (date.stored) out.date = date.date;
+      if (date.stored && date.impossible) {
+        state.message(c, "date \"" + shown_value(c.value) + "\" cannot be true; stored as written");
+        state.report().count(kImpossibleDates);
+      }
+      for (const GedcomNode& d : c.children) count_detail(state, d, kEventDetails);
+    } else if (c.tag == "PLAC") {
+      if (!trimmed(c.value).empty()) has_details = true;
+      const ConvertedPlace place = convert_gedcom_place(c.value);
+      if (place.leading_joined) state.report().count(kLongPlaces);
+      // The builder takes the smallest level first.
+      for (int level = 3; level >= 0; --level) {
+        out.place.push_back(stored_text(state, place.levels[level], c, true));
+      }
+      for (const GedcomNode& d : c.children) count_detail(state, d, kEventDetails);
+    } else {
+      count_detail(state, c, kEventDetails);
+    }
+  }
+  // "1 DEAT Y": the person died, but a PAF record holds only a date and a place.
+  if (!has_details && event.tag != "MARR") {
+    state.message(
+        event, event.tag +
+                   (trimmed(event.value).empty() ? "" : " " + shown_value(trimmed(event.value))) +
+                   ": the event is known, but it has no date or place to store");
+    state.report().count(kEventsWithoutDetails);
+  }
+  return out;
+}
+
+}  // namespace paf_convert::import

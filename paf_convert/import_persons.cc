@@ -1,0 +1,187 @@
+// The fifth phase of an import, for the persons: each INDI record as an individual record with
+// its name, sex and four events.
+
+#include <algorithm>
+
+#include "paf_convert/import_phases.h"
+#include "paf_convert/import_report_lines.h"
+#include "paf_convert/import_texts.h"
+
+namespace paf_convert::import {
+namespace {
+
+constexpr std::size_t kNameColumns = 37;  // the card shows this much of the joined name
+
+// A suffix (Jr., Sr., III) follows the given names where a given-name piece is free and the
+// card's name column still shows it; otherwise it is left out and reported.
+void add_suffix(ImportState& state, const GedcomNode& name, const std::string& suffix,
+                paf::Person& person) {
+  std::vector<std::string> pieces;
+  for (const std::string& word : split_words(suffix, " \t")) {
+    pieces.push_back(stored_text(state, word, name, false));
+  }
+  // The card joins SURNAME, given pieces with one blank before each, and drops the blanks
+  // inside a piece.
+  std::size_t joined = person.surname.size() + 1;
+  for (const auto* list : {&person.given_names, &pieces}) {
+    for (const std::string& piece : *list) {
+      joined += 1 + static_cast<std::size_t>(
+                        std::count_if(piece.begin(), piece.end(), [](char c) { return c != ' '; }));
+    }
+  }
+  if (person.given_names.size() + pieces.size() > 4 || joined > kNameColumns) {
+    state.message(name, "suffix \"" + shown_value(suffix) + "\" of \"" + shown_value(name.value) +
+                            "\" left out: the name has no room for it");
+    state.report().count(kSuffixesLeftOut);
+    return;
+  }
+  for (std::string& piece : pieces) person.given_names.push_back(std::move(piece));
+}
+
+// Name pieces as the file writes them. The NAME value is the name: "given /surname/ suffix".
+// GIVN, SURN and SPFX stand in for it only where the value has no slashes.
+void read_name(ImportState& state, const GedcomNode& name, paf::Person& person) {
+  std::string given_text, surname_text, suffix;
+  const std::string& v = name.value;
+  const std::size_t slash = v.find('/');
+  const bool has_surname = slash != std::string::npos;
+  if (!has_surname) {
+    given_text = v;
+  } else {
+    given_text = v.substr(0, slash);
+    const std::size_t close = v.find('/', slash + 1);
+    if (close == std::string::npos) {
+      surname_text = v.substr(slash + 1);  // a missing closing slash is tolerated
+    } else {
+      surname_text = v.substr(slash + 1, close - slash - 1);
+      suffix = trimmed(v.substr(close + 1));
+    }
+  }
+  std::vector<std::string> given = split_words(given_text, " \t");
+  const GedcomNode* givn = name.child("GIVN");
+  const GedcomNode* surn = name.child("SURN");
+  const GedcomNode* spfx = name.child("SPFX");
+  const GedcomNode* nsfx = name.child("NSFX");
+  if (!has_surname && (givn || surn)) {
+    if (givn) given = split_words(givn->value, " ,\t");
+    if (surn) {
+      surname_text = trimmed(surn->value);
+      if (spfx && !trimmed(spfx->value).empty()) {
+        surname_text = trimmed(spfx->value) + " " + surname_text;
+      }
+    }
+  } else {
+    // Pieces that say something the value does not are not carried.
+    // A piece whose every word the value has says nothing more ("GIVN Joseph" beside
+    // "Joseph Tag /Torture/").
+    auto differs = [](const GedcomNode* piece, const std::string& text) {
+      if (!piece) return false;
+      const std::vector<std::string> have = split_words(text, " ,\t");
+      for (const std::string& word : split_words(piece->value, " ,\t")) {
+        if (std::find(have.begin(), have.end(), word) == have.end()) return true;
+      }
+      return false;
+    };
+    if (differs(givn, given_text)) state.report().count(kNameDetails);
+    const std::string prefixed_surn = surn && spfx ? trimmed(spfx->value) + " " + surn->value
+                                      : surn       ? surn->value
+                                                   : "";
+    if (has_surname && surn && name_words(prefixed_surn) != name_words(surname_text) &&
+        differs(surn, surname_text)) {
+      state.report().count(kNameDetails);
+    }
+    if (has_surname && spfx &&
+        name_words(surname_text).find(name_words(spfx->value)) == std::string::npos) {
+      state.report().count(kNameAffixes);
+    }
+  }
+  if (suffix.empty() && nsfx) suffix = trimmed(nsfx->value);
+  for (const GedcomNode& c : name.children) {
+    if (c.tag == "NPFX") {
+      if (name_words(v).find(name_words(c.value)) == std::string::npos) {
+        state.report().count(kNameAffixes);
+      }
+    } else if (c.tag != "GIVN" && c.tag != "SURN" && c.tag != "SPFX" && c.tag != "NSFX") {
+      count_detail(state, c, kNameDetails);
+    }
+  }
+  person.surname = stored_text(state, surname_text, name, false);
+  if (given.size() > 4) {
+    state.report().count(kExtraGiven, static_cast<int>(given.size() - 4));
+    state.message(name, "given names beyond the fourth left out of \"" + shown_value(v) + "\"");
+    given.resize(4);
+  }
+  for (const std::string& g : given)
+    person.given_names.push_back(stored_text(state, g, name, false));
+  if (!suffix.empty()) add_suffix(state, name, suffix, person);
+}
+
+}  // namespace
+
+void write_persons(ImportState& state) {
+  for (std::size_t index : state.persons_in_rin_order()) {
+    PersonData& data = state.persons[index];
+    const GedcomNode node = state.file.record(data.record);
+    paf::Person person;
+    person.sex = 'U';
+    // An event that is absent leaves all four bytes of its date zero.
+    for (paf::EventEntry* e : {&person.birth, &person.rel, &person.death, &person.burial}) {
+      e->date.qualifier = paf::Qualifier::kBefore;
+    }
+    bool have_name = false, have_birth = false, have_rel = false, have_death = false,
+         have_burial = false;
+    const GedcomNode* chr = nullptr;
+    const GedcomNode* bapm = nullptr;
+    for (const GedcomNode& c : node.children) {
+      if (c.tag == "CHR") {
+        if (!chr)
+          chr = &c;
+        else
+          state.report().count(kRepeatedEvents);
+      } else if (c.tag == "BAPM") {
+        if (!bapm)
+          bapm = &c;
+        else
+          state.report().count(kRepeatedEvents);
+      }
+    }
+    for (const GedcomNode& c : node.children) {
+      auto event = [&](bool& have, paf::EventEntry& slot) {
+        if (have) {
+          state.report().count(kRepeatedEvents);
+          return;
+        }
+        have = true;
+        slot = read_event(state, c);
+      };
+      if (c.tag == "NAME") {
+        if (have_name) {
+          state.report().count(kExtraNames);
+        } else {
+          have_name = true;
+          read_name(state, c, person);
+        }
+      } else if (c.tag == "SEX") {
+        // Read with the links.
+      } else if (c.tag == "BIRT") {
+        event(have_birth, person.birth);
+      } else if (c.tag == "DEAT") {
+        event(have_death, person.death);
+      } else if (c.tag == "BURI") {
+        event(have_burial, person.burial);
+      } else if (&c == chr || (!chr && &c == bapm)) {
+        event(have_rel, person.rel);
+      } else if (c.tag == "CHR" || c.tag == "BAPM") {
+        if (&c == bapm) state.report().count(kOtherEvents);  // a baptism beside a christening
+      } else if (c.tag == "FAMS" || c.tag == "FAMC" || c.tag == "RIN") {
+        // Links and numbers are handled with the families.
+      } else {
+        count_detail(state, c, kOtherEvents);
+      }
+    }
+    person.sex = data.sex;
+    state.result.database.person(data.rin, person);
+  }
+}
+
+}  // namespace paf_convert::import

@@ -12,13 +12,15 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-// Output files are the user's to name: an existing one is replaced, keeping its permissions.
-constexpr platform::ReplaceOptions kOutputOptions{
-    .replace_existing = true, .refuse_write_protected = false, .keep_mode = true};
+// Output files are the user's to name: an existing one is replaced (where the caller allows
+// it), keeping its permissions.
+platform::ReplaceOptions output_options(bool replace_existing) {
+  return {.replace_existing = replace_existing, .refuse_write_protected = false, .keep_mode = true};
+}
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, bool replace_existing) : path_(std::move(path)) {
   if (path_ == "-") {
     std::fflush(stdout);
     path_ = "standard output";
@@ -26,13 +28,16 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     return;
   }
   try {
-    file_.emplace(path_, kOutputOptions);
+    file_.emplace(path_, output_options(replace_existing));
   } catch (const platform::FileError& error) {
     fail(error);
   }
 }
 
 void OutputFile::fail(const platform::FileError& error) const {
+  if (error.step() == platform::FileStep::kRefused) {
+    throw OutputError(path_ + " exists: give --force to replace it");
+  }
   throw OutputError("cannot write " + path_ + ": " + error.reason());
 }
 
@@ -72,8 +77,8 @@ void OutputFile::commit() {
   }
 }
 
-void write_output_file(const std::string& path, std::string_view bytes) {
-  OutputFile file(path);
+void write_output_file(const std::string& path, std::string_view bytes, bool replace_existing) {
+  OutputFile file(path, replace_existing);
   file.write(bytes);
   file.commit();
 }

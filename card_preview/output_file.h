@@ -19,11 +19,13 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every failure throws OutputError "cannot write PATH: reason".
+// Every failure throws OutputError "cannot write PATH: reason". Without `replace_existing`, a
+// file of the name is never replaced, not even one that another program puts there while this
+// one is written: OutputError "PATH exists: give --force to replace it".
 class OutputFile {
  public:
   // Opens the temporary file (or the device, pipe or standard output).
-  explicit OutputFile(std::string path);
+  explicit OutputFile(std::string path, bool replace_existing = true);
   // Without commit(): the temporary file is removed and the old file stays as it was.
   ~OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -49,6 +51,7 @@ class OutputFile {
 inline void remove_output_temporaries() noexcept { platform::remove_replacement_temporaries(); }
 
 // All of a file at once.
-void write_output_file(const std::string& path, std::string_view bytes);
+void write_output_file(const std::string& path, std::string_view bytes,
+                       bool replace_existing = true);
 
 }  // namespace card_preview

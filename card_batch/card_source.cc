@@ -53,8 +53,9 @@ std::string read_gedcom_file(const fs::path& path) {
   try {
     return platform::read_whole_file(path, paf_convert::kGedcomFileSizeLimit);
   } catch (const platform::FileError& error) {
-    throw BatchError("cannot read " + path.string() + ": " + error.reason() +
-                     (error.error() == EFBIG ? " (the limit for a GEDCOM file)" : ""));
+    std::string reason = error.reason();
+    if (error.error() == EFBIG) reason += " (the limit for a GEDCOM file)";
+    throw BatchError("cannot read " + path.string() + ": " + reason);
   }
 }
 

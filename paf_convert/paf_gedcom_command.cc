@@ -63,8 +63,9 @@ std::string read_input_file(const std::string& path) {
   try {
     return platform::read_whole_file(path, kGedcomFileSizeLimit);
   } catch (const platform::FileError& error) {
-    throw ConversionError("cannot read " + path + ": " + error.reason() +
-                          (error.error() == EFBIG ? " (the limit for a GEDCOM file)" : ""));
+    std::string reason = error.reason();
+    if (error.error() == EFBIG) reason += " (the limit for a GEDCOM file)";
+    throw ConversionError("cannot read " + path + ": " + reason);
   }
 }
 

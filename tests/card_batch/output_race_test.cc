@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "card_batch/zeb_cards_program.h"
+#include "card_preview/card_renderer.h"
 #include "paf/database_builder.h"
 #include "paf_convert/paf_gedcom_command.h"
 #include "tests/support/file_step_control.h"
@@ -49,6 +50,8 @@ class ZebCardsBeside : public testing::Test {
     for (std::uint16_t rin = 20; rin < 60; ++rin) big.person(rin, extra);
     big.write(dir_ / "big");
   }
+  // The font caches of the drawing library, which the program itself releases at its end.
+  void TearDown() override { card_preview::release_drawing_caches(); }
   // zeb-cards in a child; its standard error in `err_file`.
   std::function<int()> run(std::vector<std::string> arguments, fs::path err_file) {
     return [this, arguments, err_file] {

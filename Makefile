@@ -3,14 +3,15 @@
 # `make demo` and `make install` what building and running the programs need, `make test`,
 # `make bench` and `make fuzz` the test tools as well.
 
-# Building the programs and their manual pages, and running them (the preview's font, man).
-BUILD_PACKAGES := cmake make g++ pkg-config libcairo2-dev libpng-dev fonts-dejavu-core scdoc \
-                  man-db
+# Building the programs and their manual pages, and running them (the preview's font, man;
+# libzip for GEDZIP archives, ICU for names in other scripts).
+BUILD_PACKAGES := cmake make g++ pkg-config libcairo2-dev libpng-dev libzip-dev libicu-dev \
+                  fonts-dejavu-core scdoc man-db
 # The tests, benchmarks and fuzz targets: GoogleTest, Google Benchmark, libvterm for the
-# terminal tests, the PDF tools that read previews back, clang for the fuzz build,
+# terminal tests, the PDF tools and zlib that read previews back, clang for the fuzz build,
 # clang-format for the format check, groff for the manual-page checks, GNU time for bench.
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev poppler-utils clang \
-                 libclang-rt-14-dev clang-format time groff-base git
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev poppler-utils zlib1g-dev \
+                 clang libclang-rt-14-dev clang-format time groff-base git
 PACKAGES = $(BUILD_PACKAGES)
 # Whether build/ holds the tests; the test targets turn them on.
 ZEB_TESTS = OFF

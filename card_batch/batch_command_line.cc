@@ -2,6 +2,7 @@
 
 #include "basic/program_info.h"
 #include "card_batch/batch_error.h"
+#include "card_preview/preview_command_line.h"
 
 namespace card_batch {
 
@@ -9,6 +10,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   BatchCommand command;
   std::vector<std::string> positional;
   bool options_end = false;
+  bool paper_given = false, margin_given = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (options_end || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
@@ -68,6 +70,20 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       command.pdf_path = value();
     } else if (name == "--png") {
       command.png_prefix = value();
+    } else if (name == "--paper") {
+      const std::string paper = value();
+      const std::optional<card_preview::Paper> named = card_preview::paper_named(paper);
+      if (!named) throw UsageError("--paper takes card, letter or a4, not " + paper);
+      command.paper.paper = *named;
+      paper_given = true;
+    } else if (name == "--margin") {
+      const std::string length = value();
+      const std::optional<double> inches = card_preview::length_in_inches(length);
+      if (!inches) {
+        throw UsageError("--margin takes a length such as 0.2in, 5mm or 14pt, not " + length);
+      }
+      command.paper.margin_in = *inches;
+      margin_given = true;
     } else if (name == "--output") {
       command.output = value();
     } else if (name == "--setup") {
@@ -93,6 +109,13 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   if (!command.pdf_path && !command.png_prefix && !command.output) {
     throw UsageError("no output chosen: give --output, --pdf or --png");
   }
+  try {
+    card_preview::check_paper_options(command.paper, paper_given, margin_given,
+                                      command.pdf_path.has_value(),
+                                      card_preview::PreviewSettings{});
+  } catch (const card_preview::PaperError& error) {
+    throw UsageError(error.what());
+  }
   for (const std::optional<std::string>* path :
        {&command.pdf_path, &command.png_prefix, &command.output, &command.setup_file,
         &command.reset_file}) {
@@ -115,6 +138,10 @@ std::string batch_usage() {
          "  --options CODES   zeb's option codes (W is ignored; F, G, L, A, O as in zeb)\n"
          "  --config          read ZEB.CFG of the current directory, as zeb does\n"
          "  --pdf FILE        the cards as a PDF file, one 6x4 inch page per card\n"
+         "  --paper PAPER     the PDF's paper: card (default), one page a card; letter or a4,\n"
+         "                    two cards a sheet at their real size, with cut marks\n"
+         "  --margin LENGTH   blank edge of a card page, such as 0.2in (default), 5mm, 14pt;\n"
+         "                    0 draws the card edge to edge\n"
          "  --png PREFIX      the cards as PNG images PREFIX-001.png, PREFIX-002.png, ...\n"
          "  --output FILE     the raw printer stream; FILE may be a device or \"|command\"\n"
          "  --setup FILE      printer codes sent first (default ESCGEN.ZEB of the current\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "card_batch/record_selection.h"
+#include "card_preview/sheet_layout.h"
 
 namespace card_batch {
 
@@ -26,6 +27,7 @@ struct BatchCommand {
   bool config = false;  // read ZEB.CFG of the current directory
   std::optional<std::string> pdf_path;
   std::optional<std::string> png_prefix;
+  card_preview::PaperChoice paper;    // the PDF's
   std::optional<std::string> output;  // a file, a device or "|command"
   std::optional<std::string> setup_file;
   std::optional<std::string> reset_file;

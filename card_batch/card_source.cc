@@ -8,7 +8,6 @@
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
-#include "paf_convert/text_encoding.h"
 #include "platform/dos_path.h"
 #include "platform/file_journal.h"
 #include "platform/files.h"
@@ -67,8 +66,7 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
       throw BatchError(path.string() + " does not import: it holds no individuals or families");
     }
     paf_convert::print_warnings(report, result.report);
-    report << "Imported " << path.string() << " in memory (character set "
-           << paf_convert::charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source()
+    report << "Imported " << path.string() << " in memory (" << gedcom.description()
            << "): " << result.individuals << " individuals, " << result.families << " families\n";
     paf_convert::print_report(report, result.report);
     return CardSource{result.database.database(), path.string() + " (GEDCOM)", {}};

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "card_preview/card_renderer.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
+#include "platform/terminal_size.h"
 
 int main(int argc, char** argv) {
   struct ReleaseCachesAtExit {
@@ -20,7 +22,10 @@ int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP stop the run at the next card, so no output is left half-written;
   // a closed pipe is a write error.
   const platform::InterruptHandlers stop_handlers;
-  const card_batch::BatchEnvironment env{std::filesystem::current_path(), std::cout, std::cerr,
-                                         ::isatty(STDERR_FILENO) == 1};
+  const card_batch::BatchEnvironment env{
+      std::filesystem::current_path(), std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1, [] {
+        const std::optional<platform::TerminalSize> size = platform::terminal_size(STDERR_FILENO);
+        return size && size->columns > 0 ? size->columns : 80;
+      }};
   return card_batch::run_zeb_cards(std::vector<std::string>(argv + 1, argv + argc), env);
 }

@@ -21,7 +21,8 @@ card_preview::PreviewSettings preview_settings(const card_printer::CardSettings&
 
 PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
                              std::optional<std::string> png_prefix,
-                             const card_printer::CardSettings& settings, bool force)
+                             const card_printer::CardSettings& settings,
+                             const card_preview::PaperChoice& paper, bool force)
     : pdf_path_(std::move(pdf_path)),
       png_prefix_(std::move(png_prefix)),
       force_(force),
@@ -29,10 +30,12 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
                    [this](card_preview::Page&& page) { add_page(page); }) {
   if (pdf_path_) {
     check_output_path(*pdf_path_, force_);
-    pdf_.emplace([this](std::string_view bytes) {
-      if (!pdf_file_) pdf_file_.emplace(*pdf_path_, force_);
-      pdf_file_->write(bytes);
-    });
+    pdf_.emplace(
+        [this](std::string_view bytes) {
+          if (!pdf_file_) pdf_file_.emplace(*pdf_path_, force_);
+          pdf_file_->write(bytes);
+        },
+        paper);
   }
   if (png_prefix_) {
     check_output_path(card_preview::png_file_name(*png_prefix_, 1), force_);
@@ -69,6 +72,7 @@ std::size_t PreviewOutput::finish() {
   if (png_files_) png_files_->finish();
   if (pdf_) {
     pdf_->finish();
+    sheets_ = pdf_->sheets();
     pdf_.reset();
     pdf_file_->commit();
   }

@@ -12,6 +12,8 @@
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/output_file.h"
+#include "card_preview/pdf_writer.h"
+#include "card_preview/sheet_layout.h"
 #include "card_printer/card_settings.h"
 #include "platform/printer.h"
 
@@ -21,16 +23,20 @@ class PreviewOutput : public platform::PrinterChannel {
  public:
   // Throws BatchError when an output exists and `force` is false.
   PreviewOutput(std::optional<std::string> pdf_path, std::optional<std::string> png_prefix,
-                const card_printer::CardSettings& settings, bool force);
+                const card_printer::CardSettings& settings, const card_preview::PaperChoice& paper,
+                bool force);
 
   // Draws each card the bytes complete. Throws BatchError for a PNG image that exists, and the
   // preview's errors (a file that cannot be written, a drawing that fails).
   void write(std::string_view bytes) override { interpreter_.feed(bytes); }
   void flush() override {}
 
-  // Draws the last card and puts the files in place. Returns the number of pages. Throws
+  // Draws the last card and puts the files in place. Returns the number of cards. Throws
   // BatchError when no card was printed.
   std::size_t finish();
+  std::size_t cards() const { return pages_; }
+  // The PDF's pages, once finished.
+  std::size_t sheets() const { return sheets_; }
 
   // The lines of one card as the preview is told to count them: the card length, plus the
   // autofeed lines that come before every card.
@@ -43,6 +49,7 @@ class PreviewOutput : public platform::PrinterChannel {
   std::optional<std::string> png_prefix_;
   bool force_;
   std::size_t pages_ = 0;
+  std::size_t sheets_ = 0;
   // The PDF file is opened with the first card, so that a run with none leaves it alone.
   std::optional<card_preview::OutputFile> pdf_file_;
   std::optional<card_preview::PdfWriter> pdf_;

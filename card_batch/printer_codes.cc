@@ -21,13 +21,14 @@ std::string read_code_file(const std::filesystem::path& path) {
 
 struct OneCode {
   std::string raw, preview;
+  bool missing = false;
 };
 
 OneCode read_one(const std::optional<std::string>& given, std::string_view default_name,
                  std::string_view epson, const std::filesystem::path& current_dir) {
   if (given) {
     std::string bytes = read_code_file(*given);
-    return {bytes, bytes};
+    return {bytes, bytes, false};
   }
   const std::optional<std::string> spelling =
       platform::find_dos_spelling(current_dir, default_name);
@@ -35,10 +36,10 @@ OneCode read_one(const std::optional<std::string>& given, std::string_view defau
   // command finds no such file.
   struct stat st {};
   if (!spelling || ::stat((current_dir / *spelling).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return {"", std::string(epson)};
+    return {"", std::string(epson), true};
   }
   std::string bytes = read_code_file(current_dir / *spelling);
-  return {bytes, bytes};
+  return {bytes, bytes, false};
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ CodeFiles read_code_files(const std::optional<std::string>& setup_file,
   // The names zeb's copy commands give.
   OneCode setup = read_one(setup_file, platform::kSetupCodeFile, kEpsonSetup, current_dir);
   OneCode reset = read_one(reset_file, platform::kResetCodeFileAsCopied, kEpsonReset, current_dir);
-  return CodeFiles{{setup.raw, reset.raw}, {setup.preview, reset.preview}};
+  return CodeFiles{{setup.raw, reset.raw}, {setup.preview, reset.preview}, setup.missing};
 }
 
 }  // namespace card_batch

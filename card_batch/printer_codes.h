@@ -19,8 +19,9 @@ struct PrinterCodes {
 };
 
 struct CodeFiles {
-  PrinterCodes raw;      // what zeb sends: the files' bytes, nothing for a missing default
-  PrinterCodes preview;  // the same, with the Epson codes in place of a missing default
+  PrinterCodes raw;            // what zeb sends: the files' bytes, nothing for a missing default
+  PrinterCodes preview;        // the same, with the Epson codes in place of a missing default
+  bool setup_missing = false;  // no --setup, and no ESCGEN.ZEB
 };
 
 // `setup_file` and `reset_file` are paths as given (a missing one is an error); without them,

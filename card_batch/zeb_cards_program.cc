@@ -1,5 +1,6 @@
 #include "card_batch/zeb_cards_program.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +32,16 @@ struct CardLook {
   card_printer::BoxCharacters box;
 };
 
-CardLook card_look(const BatchCommand& command, const std::filesystem::path& current_dir) {
+// The raw stream's look is zeb's, byte for byte. The preview's is the same except that its
+// frames are drawn with line drawing (as G N) unless the codes say how to draw them: line
+// drawing always works in a PDF or an image.
+struct CardLooks {
+  CardLook raw;
+  CardLook preview;
+  bool same = true;
+};
+
+CardLooks card_looks(const BatchCommand& command, const std::filesystem::path& current_dir) {
   // The SOURCE takes the place of zeb's data path, so the codes are read as they are after one.
   const std::string line =
       card_printer::normalise_command_line("<> " + command.option_codes.value_or(""));
@@ -51,23 +61,38 @@ CardLook card_look(const BatchCommand& command, const std::filesystem::path& cur
     }
     option_string = card_printer::merge_option_string(line, content->option_string);
   }
-  CardLook look;
-  look.settings = card_printer::parse_option_string(option_string);
-  look.settings.pause = 'N';
-  look.box = card_printer::choose_box_characters(look.settings, replacement_characters);
-  return look;
+  CardLooks looks;
+  looks.raw.settings = card_printer::parse_option_string(option_string);
+  looks.raw.settings.pause = 'N';
+  looks.raw.box = card_printer::choose_box_characters(looks.raw.settings, replacement_characters);
+  looks.preview = looks.raw;
+  const bool frames_chosen = option_string.find('G', option_string.find('>')) != std::string::npos;
+  if (!frames_chosen && looks.raw.settings.alternate != 'N') {
+    looks.preview.settings.alternate = 'N';
+    looks.preview.box =
+        card_printer::choose_box_characters(looks.preview.settings, replacement_characters);
+    looks.same = false;
+  }
+  return looks;
 }
+
+constexpr const char* kNoSetupCodesWarning =
+    "zeb-cards: no printer codes (no ESCGEN.ZEB here, no --setup): a dot-matrix printer prints "
+    "the cards in its normal width and cuts them off; write the codes with escgen (for an "
+    "Epson 27 15 27 48, then 27 64)\n";
 
 // The printer stream to the raw output and to the preview, each with its own printer codes.
 class StreamTee : public platform::PrinterChannel {
  public:
-  StreamTee(platform::PrinterChannel* raw, PreviewOutput* preview) : raw_(raw), preview_(preview) {}
+  StreamTee(platform::PrinterChannel* raw, PreviewOutput* preview, std::function<void()> written)
+      : raw_(raw), preview_(preview), written_(std::move(written)) {}
   void write(std::string_view bytes) override {
     // Every card's bytes come through here on the printing thread, so a stop signal ends the
-    // run within one card.
+    // run within one card, and the progress bar is drawn from here.
     platform::check_interrupt();
     if (raw_) raw_->write(bytes);
     if (preview_) preview_->write(bytes);
+    written_();
   }
   void flush() override {
     if (raw_) raw_->flush();
@@ -76,6 +101,7 @@ class StreamTee : public platform::PrinterChannel {
  private:
   platform::PrinterChannel* raw_;
   PreviewOutput* preview_;
+  std::function<void()> written_;
 };
 
 std::string plural(std::uint64_t n, const char* one, const char* many) {
@@ -83,13 +109,17 @@ std::string plural(std::uint64_t n, const char* one, const char* many) {
 }
 
 int run(const BatchCommand& command, const BatchEnvironment& env) {
-  const CardLook look = card_look(command, env.current_dir);
+  const CardLooks looks = card_looks(command, env.current_dir);
   const CodeFiles codes = read_code_files(command.setup_file, command.reset_file, env.current_dir);
   // Outputs that may not be replaced are refused before any work.
   if (command.output) check_output_path(*command.output, command.force);
   std::optional<PreviewOutput> preview;
   if (command.pdf_path || command.png_prefix) {
-    preview.emplace(command.pdf_path, command.png_prefix, look.settings, command.force);
+    preview.emplace(command.pdf_path, command.png_prefix, looks.preview.settings, command.paper,
+                    command.force);
+  }
+  if (command.output && codes.setup_missing && !command.quiet) {
+    env.err << kNoSetupCodesWarning << std::flush;
   }
 
   const CardSource source = open_card_source(command.source, env.current_dir, env.err);
@@ -97,33 +127,52 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   if (command.surname) choice.surname = surname_as_printed(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
 
-  ProgressMeter meter(env.err, cards.size(), env.err_is_terminal && !command.quiet);
   std::uint64_t continuation = 0;
-  // The cards, to the raw stream (when there is one) and the preview (when there is one).
-  const auto print_cards = [&](platform::PrinterChannel* raw) {
-    StreamTee tee(raw, preview ? &*preview : nullptr);
+  // The cards in one look, to the raw stream or the preview or both.
+  const auto print_cards = [&](const CardLook& look, platform::PrinterChannel* raw,
+                               PreviewOutput* to_preview) {
+    ProgressMeter meter(env.err, env.err_is_terminal && !command.quiet, env.err_columns);
+    // Records are counted as they are taken to be laid out (on the layout threads, a little
+    // ahead of their printing), continuation cards as they are printed.
+    std::atomic<std::uint64_t> taken{0};
+    const CardAdapter* adapter_printing = nullptr;
+    const auto progress = [&] {
+      const std::uint64_t more = adapter_printing ? adapter_printing->continuation_cards() : 0;
+      meter.update(taken.load(std::memory_order_relaxed) + more, cards.size() + more);
+    };
+    StreamTee tee(raw, to_preview, progress);
     CardAdapter adapter(look.settings, look.box, source.db, tee);
+    adapter_printing = &adapter;
     if (raw) raw->write(codes.raw.setup);
-    if (preview) preview->write(codes.preview.setup);
-    // The meter counts the cards taken to be laid out, a little ahead of their printing.
-    const std::function<void()> taken = [&meter] { meter.advance(); };
-    adapter.print_individuals(cards.people, taken);
-    adapter.print_marriages(cards.marriages, taken);
+    if (to_preview) to_preview->write(codes.preview.setup);
+    const std::function<void()> on_taken = [&taken] {
+      taken.fetch_add(1, std::memory_order_relaxed);
+    };
+    adapter.print_individuals(cards.people, on_taken);
+    adapter.print_marriages(cards.marriages, on_taken);
     platform::check_interrupt();
     if (raw) raw->write(codes.raw.reset);
-    if (preview) preview->write(codes.preview.reset);
+    if (to_preview) to_preview->write(codes.preview.reset);
+    progress();
     meter.finish();
     continuation = adapter.continuation_cards();
   };
+  PreviewOutput* const to_preview = preview ? &*preview : nullptr;
   std::uint64_t bytes = 0;
   if (command.output) {
-    bytes = write_raw_stream(*command.output, command.force,
-                             [&](platform::PrinterChannel& raw) { print_cards(&raw); });
+    bytes = write_raw_stream(*command.output, command.force, [&](platform::PrinterChannel& raw) {
+      // The preview is drawn in the same printing when it looks the same, else after it.
+      print_cards(looks.raw, &raw, looks.same ? to_preview : nullptr);
+      if (to_preview && !looks.same) print_cards(looks.preview, nullptr, to_preview);
+    });
   } else {
-    print_cards(nullptr);
+    print_cards(looks.preview, nullptr, to_preview);
   }
-  std::size_t pages = 0;
-  if (preview) pages = preview->finish();
+  std::size_t sheets = 0;
+  if (preview) {
+    preview->finish();
+    sheets = preview->sheets();
+  }
 
   if (!command.quiet) {
     std::string summary = "zeb-cards: " + plural(cards.size() + continuation, "card", "cards") +
@@ -131,9 +180,11 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
                           ") from " + source.description;
     if (command.output) summary += "; " + plural(bytes, "byte", "bytes") + " to " + *command.output;
     if (command.pdf_path)
-      summary += "; " + plural(pages, "page", "pages") + " to " + *command.pdf_path;
-    if (command.png_prefix)
-      summary += "; " + plural(pages, "image", "images") + " " + *command.png_prefix + "-NNN.png";
+      summary += "; " + plural(sheets, "page", "pages") + " to " + *command.pdf_path;
+    if (command.png_prefix) {
+      summary += "; " + plural(preview->cards(), "image", "images") + " " + *command.png_prefix +
+                 "-NNN.png";
+    }
     env.err << summary << "\n";
   }
   return 0;

@@ -3,6 +3,7 @@
 // current directory (ZEB.CFG, ESCGEN.ZEB, RESET.ZEB, relative paths) comes from the caller.
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct BatchEnvironment {
   std::ostream& out;             // --help and --version
   std::ostream& err;             // messages, the GEDCOM report, the progress bar, the summary
   bool err_is_terminal = false;  // the progress bar is drawn only on a terminal
+  std::function<int()> err_columns = nullptr;  // the terminal's width; 80 when not told
 };
 
 // Returns the exit status: 0 when every card is written, 1 after a fault, 2 for a command line

@@ -21,6 +21,7 @@
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/output_file.h"
+#include "card_preview/pdf_writer.h"
 #include "card_preview/preview_command_line.h"
 #include "platform/files.h"
 
@@ -100,10 +101,12 @@ int run(const card_preview::PreviewCommand& command) {
   std::optional<card_preview::OutputFile> pdf_file;
   std::optional<card_preview::PdfWriter> pdf;
   if (command.pdf_path) {
-    pdf.emplace([&](std::string_view bytes) {
-      if (!pdf_file) pdf_file.emplace(*command.pdf_path);
-      pdf_file->write(bytes);
-    });
+    pdf.emplace(
+        [&](std::string_view bytes) {
+          if (!pdf_file) pdf_file.emplace(*command.pdf_path);
+          pdf_file->write(bytes);
+        },
+        command.paper);
   }
   // Each PNG image is synced and put in place while the next card is drawn.
   std::optional<card_preview::BackgroundCommit> png_files;
@@ -127,16 +130,24 @@ int run(const card_preview::PreviewCommand& command) {
     return 1;
   }
   if (png_files) png_files->finish();
+  std::size_t sheets = 0;
   if (pdf) {
     pdf->finish();
+    sheets = pdf->sheets();
     pdf.reset();
     pdf_file->commit();
   }
   // Status lines go to standard error when the PDF goes to standard output.
   std::ostream& status = command.pdf_path == "-" ? std::cerr : std::cout;
   const char* cards_word = cards == 1 ? " card" : " cards";
-  if (command.pdf_path && *command.pdf_path != "-")
-    status << *command.pdf_path << ": " << cards << cards_word << "\n";
+  if (command.pdf_path && *command.pdf_path != "-") {
+    status << *command.pdf_path << ": " << cards << cards_word;
+    if (command.paper.paper != card_preview::Paper::kCard) {
+      status << " on " << sheets << " " << card_preview::paper_title(command.paper.paper)
+             << (sheets == 1 ? " sheet" : " sheets");
+    }
+    status << "\n";
+  }
   if (command.png_prefix) {
     status << card_preview::png_file_name(*command.png_prefix, 1);
     if (cards > 1) status << " to " << card_preview::png_file_name(*command.png_prefix, cards);

@@ -34,8 +34,21 @@ int whole_number_in_range(const std::string& option, const std::string& text, in
 
 }  // namespace
 
+void check_paper_options(const PaperChoice& paper, bool paper_given, bool margin_given, bool pdf,
+                         const PreviewSettings& settings) {
+  if (margin_given && paper.paper != Paper::kCard) {
+    throw PaperError("--margin is for --paper card: cards on a sheet are at their real size");
+  }
+  if ((paper_given || margin_given) && !pdf) {
+    throw PaperError("--paper and --margin are for the PDF: PNG images are one card each");
+  }
+  const double width = settings.page_width_in, height = settings.page_height_in;
+  lay_out_cards(paper, width, height, Box{0, 0, width, height});
+}
+
 PreviewCommand parse_preview_command_line(const std::vector<std::string>& arguments) {
   PreviewCommand command;
+  bool paper_given = false, margin_given = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string option = arguments[i];
     std::optional<std::string> inline_value;
@@ -73,6 +86,21 @@ PreviewCommand parse_preview_command_line(const std::vector<std::string>& argume
       command.settings.page_width_in = number_in_range(option, value(), 0.5, 100);
     } else if (option == "--height") {
       command.settings.page_height_in = number_in_range(option, value(), 0.5, 100);
+    } else if (option == "--paper") {
+      const std::string name = value();
+      const std::optional<Paper> paper = paper_named(name);
+      if (!paper) throw CommandLineError("--paper takes card, letter or a4, not \"" + name + "\"");
+      command.paper.paper = *paper;
+      paper_given = true;
+    } else if (option == "--margin") {
+      const std::string text = value();
+      const std::optional<double> margin = length_in_inches(text);
+      if (!margin) {
+        throw CommandLineError("--margin wants a length such as 0.2in, 5mm or 14pt, not \"" + text +
+                               "\"");
+      }
+      command.paper.margin_in = *margin;
+      margin_given = true;
     } else if (option == "--outline") {
       no_value();
       command.image.outline = true;
@@ -86,6 +114,12 @@ PreviewCommand parse_preview_command_line(const std::vector<std::string>& argume
     }
   }
   if (!command.pdf_path && !command.png_prefix) command.pdf_path = kDefaultPdfPath;
+  try {
+    check_paper_options(command.paper, paper_given, margin_given, command.pdf_path.has_value(),
+                        command.settings);
+  } catch (const PaperError& error) {
+    throw CommandLineError(error.what());
+  }
   const double side = std::max(command.settings.page_width_in, command.settings.page_height_in);
   if (command.png_prefix && side * command.image.dpi > 32767) {
     throw CommandLineError("--dpi is too high for a card this size (at most 32767 pixels a side)");
@@ -112,6 +146,10 @@ std::string preview_usage() {
          "  --width IN         card width in inches (default 6)\n"
          "  --height IN        card height in inches (default 4)\n"
          "  --outline          draw the card's edge on the PNG images\n"
+         "  --paper PAPER      the PDF's paper: card (default), one page a card; letter or a4,\n"
+         "                     two cards a sheet at their real size, with cut marks\n"
+         "  --margin LENGTH    blank edge of a card page, such as 0.2in (default), 5mm, 14pt;\n"
+         "                     0 draws the card edge to edge\n"
          "  --help             show this help\n"
          "  --version          show the version\n"
          "\n"

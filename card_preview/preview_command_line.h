@@ -1,7 +1,8 @@
 #pragma once
 // The command line of zeb-preview:
 //   zeb-preview [--pdf FILE] [--png PREFIX] [--dpi N] [--card-length N] [--width IN]
-//               [--height IN] [--outline] [PRINTER_FILE]
+//               [--height IN] [--outline] [--paper card|letter|a4] [--margin LENGTH]
+//               [PRINTER_FILE]
 //   zeb-preview --help | --version
 // Without --pdf and --png it writes cards.pdf. Without PRINTER_FILE it reads standard input.
 
@@ -12,6 +13,7 @@
 
 #include "card_preview/card_renderer.h"
 #include "card_preview/printed_page.h"
+#include "card_preview/sheet_layout.h"
 
 namespace card_preview {
 
@@ -28,12 +30,19 @@ struct PreviewCommand {
   std::optional<std::string> png_prefix;
   PreviewSettings settings;
   ImageOptions image;
+  PaperChoice paper;  // the PDF's
 };
 
 inline constexpr const char* kDefaultPdfPath = "cards.pdf";
 
 // `arguments` without the program name. Throws CommandLineError naming the bad argument.
 PreviewCommand parse_preview_command_line(const std::vector<std::string>& arguments);
+
+// The checks of --paper and --margin once a command line is read (zeb-cards' too): a margin
+// is only for card paper, either only for a PDF, and the card must fit the paper. Throws
+// PaperError.
+void check_paper_options(const PaperChoice& paper, bool paper_given, bool margin_given, bool pdf,
+                         const PreviewSettings& settings);
 
 // The PNG file of card `number` (counted from 1): PREFIX-001.png, PREFIX-002.png, ...
 std::string png_file_name(const std::string& prefix, std::size_t number);

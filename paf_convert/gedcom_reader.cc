@@ -10,9 +10,14 @@
 #include "dos/cp437.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_charset.h"
+#include "paf_convert/gedzip.h"
 
 namespace paf_convert {
 namespace {
+
+// A GEDCOM file of the largest PAF 2 database is a few tens of megabytes: a GEDZIP archive's
+// gedcom.ged that unpacks past this is no such file.
+constexpr std::size_t kGedzipGedcomLimit = std::size_t{1} << 30;
 
 // One line as it stands in the file, before its value is decoded. The views point into the
 // file's text.
@@ -74,7 +79,8 @@ std::optional<bool> utf16_by_zero_bytes(std::string_view bytes) {
 // decoded in the character set chosen later.
 struct EncodingForm {
   std::string text;
-  std::string told_by;  // "UTF-16 byte order mark", ...; empty when no mark or UTF-16 told it
+  bool utf16 = false;
+  std::string told_by;  // "byte order mark", ...; empty when no mark or UTF-16 told it
 };
 
 EncodingForm unwrap_encoding_form(std::string bytes) {
@@ -87,17 +93,18 @@ EncodingForm unwrap_encoding_form(std::string bytes) {
   bool utf8_bom = false;
   if (b0 == 0xFF && b1 == 0xFE) {
     utf16_little = true, skip = 2;
-    form.told_by = "UTF-16 byte order mark";
+    form.told_by = "byte order mark";
   } else if (b0 == 0xFE && b1 == 0xFF) {
     utf16_little = false, skip = 2;
-    form.told_by = "UTF-16 byte order mark";
+    form.told_by = "byte order mark";
   } else if (bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") {
     utf8_bom = true;
     form.told_by = "byte order mark";
   } else if ((utf16_little = utf16_by_zero_bytes(bytes))) {
-    form.told_by = std::string("UTF-16 ") + (*utf16_little ? "little" : "big") +
-                   "-endian, told by its zero bytes";
+    form.told_by =
+        std::string(*utf16_little ? "little" : "big") + "-endian, told by its zero bytes";
   }
+  form.utf16 = utf16_little.has_value();
   if (utf16_little) {
     form.text = utf16_as_utf8(bytes, *utf16_little, skip);
     std::string().swap(bytes);
@@ -298,10 +305,16 @@ bool is_pointer(std::string_view value) {
 }
 
 GedcomFile::GedcomFile(std::string bytes) {
+  if (is_zip_archive(bytes)) {
+    bytes = gedcom_from_gedzip(bytes, kGedzipGedcomLimit);
+    from_gedzip_ = true;
+  }
   EncodingForm form = unwrap_encoding_form(std::move(bytes));
   text_ = std::move(form.text);
+  utf16_ = form.utf16;
   ends_inside_a_line_ = !text_.empty() && text_.back() != '\n' && text_.back() != '\r';
   const HeaderCharset header = index_records();
+  version_ = header.version;
   CharsetChoice choice = choose_charset(text_, form.told_by, header);
   charset_ = choice.charset;
   charset_source_ = std::move(choice.source);
@@ -318,6 +331,7 @@ HeaderCharset GedcomFile::index_records() {
   LineFilter filter;
   bool in_header = false;
   HeaderCharset header;
+  std::string header_level1_tag;
   const std::string_view text = text_;
   spans_.reserve(level_zero_lines(text));
   int record_lines = 0;  // the lines of the current record's tree so far
@@ -358,6 +372,12 @@ HeaderCharset GedcomFile::index_records() {
               header.value = std::string(line.value);
               header.line = line.number;
             }
+            if (in_header && line.level == 1) header_level1_tag = line.tag;
+            if (in_header && line.level == 2 && line.tag == "VERS" && header_level1_tag == "GEDC" &&
+                header.version_line == 0) {
+              header.version = gedcom_version(line.value);
+              header.version_line = line.number;
+            }
           }
           if (cut) return;
           const auto level = static_cast<std::size_t>(line.level);
@@ -397,6 +417,13 @@ HeaderCharset GedcomFile::index_records() {
   return header;
 }
 
+std::string GedcomFile::description() const {
+  std::string text = from_gedzip_ ? "GEDZIP archive, " : "";
+  if (!version_.number.empty()) text += version_.display() + ", ";
+  return text + "character set " + (utf16_ ? "UTF-16" : charset_display_name(charset_)) + ", " +
+         charset_source_;
+}
+
 GedcomNode GedcomFile::record(std::size_t index) const {
   const Span& span = spans_[index];
   const std::string_view text =
@@ -405,23 +432,44 @@ GedcomNode GedcomFile::record(std::size_t index) const {
   bool have_root = false;
   int undecodable = 0;
   // path[k] is the current node of level k; null under a CONC/CONT line. Every line pushes one
-  // entry, so path holds at least `level` entries when a line arrives.
+  // entry, so path holds at least `level` entries when a line arrives. marks[k] holds the ANSEL
+  // diacritics that end the last line of path[k]'s value: they go with the first letter of a
+  // CONC line that follows.
   std::vector<GedcomNode*> path;
+  std::vector<std::string> marks;
   LineFilter filter;
   for_each_line(text, line(index), [&](int number, std::string_view line_text, std::size_t) {
     filter.take(
         number, line_text, 0,
         [&](const RawLine& line, std::size_t) {
           if (line.level == 0 && have_root) return;  // cannot happen inside one span
-          std::string value = decode_to_utf8(line.value, charset_, undecodable);
-          if (!is_pointer(value)) value = unescape_at_signs(std::move(value));
-          path.resize(static_cast<std::size_t>(line.level));
+          const auto level = static_cast<std::size_t>(line.level);
+          path.resize(level);
+          marks.resize(level + 1);
           GedcomNode* parent = line.level > 0 ? path.back() : nullptr;
           if (line.level > 0 && parent == nullptr) {
             path.push_back(nullptr);  // lines under a CONC/CONT line attach to nothing
             return;
           }
-          if (parent != nullptr && (line.tag == "CONC" || line.tag == "CONT")) {
+          const bool continues = parent != nullptr && (line.tag == "CONC" || line.tag == "CONT");
+          // The marks of the line a CONC continues; a CONT line break drops them.
+          std::string& pending = marks[continues ? level - 1 : level];
+          std::string joined;
+          std::string_view raw = line.value;
+          if (line.tag == "CONC" && !pending.empty()) {
+            joined = pending;
+            joined += line.value;
+            raw = joined;
+          }
+          pending.clear();
+          if (charset_ == Charset::kAnsel) {
+            const std::size_t n = ansel_marks_at_end(raw);
+            pending.assign(raw.substr(raw.size() - n));
+            raw.remove_suffix(n);
+          }
+          std::string value = decode_to_utf8(raw, charset_, undecodable);
+          if (!is_pointer(value)) value = unescape_at_signs(std::move(value));
+          if (continues) {
             if (line.tag == "CONT") append_within_limit(parent->value, "\n");
             append_within_limit(parent->value, value);
             path.push_back(nullptr);

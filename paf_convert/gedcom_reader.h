@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "paf_convert/gedcom_version.h"
 #include "paf_convert/text_encoding.h"
 
 namespace paf_convert {
@@ -60,16 +61,25 @@ struct HeaderCharset;
 
 class GedcomFile {
  public:
-  // Takes the file's bytes: unwraps a UTF-16 or byte-order-marked form, indexes the records
-  // (and finds the malformed lines and the header's CHAR line on the way), then chooses the
-  // character set (gedcom_charset.h) that values are decoded in.
+  // Takes the file's bytes: unpacks a GEDZIP archive (a ZIP archive is never read as text: its
+  // entry gedcom.ged is the GEDCOM file; ConversionError when it has none or cannot be read),
+  // unwraps a UTF-16 or byte-order-marked form, indexes the records (and finds the malformed
+  // lines and the header's CHAR and GEDC VERS lines on the way), then chooses the character
+  // set (gedcom_charset.h) that values are decoded in.
   explicit GedcomFile(std::string bytes);
 
+  // The character set the values are decoded from (UTF-16 is re-encoded as UTF-8 first).
   Charset charset() const { return charset_; }
   const std::string& charset_source() const { return charset_source_; }
   // The problems found, in line order: the first kProblemsKept of them, so that a file of
   // nothing but malformed lines does not fill memory with their messages.
   static constexpr std::size_t kProblemsKept = 100000;
+  const GedcomVersion& version() const { return version_; }
+  bool from_gedzip() const { return from_gedzip_; }
+  // How the file was read, for the first line of a report: "GEDCOM 5.5.1, character set
+  // ANSEL, header", "GEDZIP archive, GEDCOM 7.0, character set UTF-8, ...", "character set
+  // UTF-16, byte order mark".
+  std::string description() const;
   const std::vector<GedcomProblem>& problems() const { return problems_; }
   // How many problems of `kind` there were, all of them counted.
   std::size_t problem_count(GedcomProblem::Kind kind) const {
@@ -95,7 +105,8 @@ class GedcomFile {
   int line_count() const { return line_count_; }
 
  private:
-  // Where each record lies, the malformed lines and the trailer; the header's CHAR line.
+  // Where each record lies, the malformed lines and the trailer; the header's CHAR and GEDC
+  // VERS lines.
   HeaderCharset index_records();
 
   // A record's lines begin at `begin` in text_ and end where the next record begins (or at
@@ -112,7 +123,10 @@ class GedcomFile {
 
   std::string text_;  // UTF-16 re-encoded as UTF-8; a UTF-8 byte order mark removed
   Charset charset_ = Charset::kUtf8;
+  bool utf16_ = false;
   std::string charset_source_;
+  GedcomVersion version_;
+  bool from_gedzip_ = false;
   std::vector<GedcomProblem> problems_;
   std::size_t problem_counts_[GedcomProblem::kKinds] = {};
   std::size_t problems_not_kept_ = 0;

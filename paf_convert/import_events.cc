@@ -8,6 +8,20 @@
 #include "paf_convert/import_texts.h"
 
 namespace paf_convert::import {
+namespace {
+
+// A DATE's PHRASE (GEDCOM 7) is the phrase GEDCOM 5.5.1 writes inside the value.
+void count_date_details(ImportState& state, const GedcomNode& date) {
+  for (const GedcomNode& d : date.children) {
+    if (d.tag == "PHRASE") {
+      state.report().count(date_loss_description(DateLoss::kPhrase));
+    } else {
+      count_detail(state, d, kEventDetails);
+    }
+  }
+}
+
+}  // namespace
 
 paf::EventEntry read_event(ImportState& state, const GedcomNode& event) {
   paf::EventEntry out;
@@ -18,23 +32,24 @@ paf::EventEntry read_event(ImportState& state, const GedcomNode& event) {
       has_details = true;
       const ConvertedDate date = convert_gedcom_date(c.value);
       for (DateLoss loss : date.losses) state.report().count(date_loss_description(loss));
-      if (!date.stored && !date.losses.empty()) {
-        state.message(c, "date \"" + shown_value(c.value) + "\" not stored");
+      if (const std::string said = date_line_message(c.value, date); !said.empty()) {
+        state.message(c, said);
       }
       if (date.stored) out.date = date.date;
-      if (date.stored && date.impossible) {
-        state.message(c, "date \"" + shown_value(c.value) + "\" cannot be true; stored as written");
-        state.report().count(kImpossibleDates);
-      }
-      for (const GedcomNode& d : c.children) count_detail(state, d, kEventDetails);
+      if (date.stored && date.impossible) state.report().count(kImpossibleDates);
+      count_date_details(state, c);
+    } else if (c.tag == "DATE") {
+      count_date_details(state, c);  // GEDCOM 7: "2 DATE" with only a PHRASE or a TIME
     } else if (c.tag == "PLAC") {
       if (!trimmed(c.value).empty()) has_details = true;
       const ConvertedPlace place = convert_gedcom_place(c.value);
       if (place.leading_joined) state.report().count(kLongPlaces);
       // The builder takes the smallest level first.
+      const int in_latin = state.texts_in_latin;
       for (int level = 3; level >= 0; --level) {
         out.place.push_back(stored_text(state, place.levels[level], c, true));
       }
+      if (state.texts_in_latin != in_latin) state.report().count(kPlacesInLatin);
       for (const GedcomNode& d : c.children) count_detail(state, d, kEventDetails);
     } else {
       count_detail(state, c, kEventDetails);

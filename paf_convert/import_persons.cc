@@ -6,11 +6,18 @@
 #include "paf_convert/import_phases.h"
 #include "paf_convert/import_report_lines.h"
 #include "paf_convert/import_texts.h"
+#include "paf_convert/text_encoding.h"
+#include "paf_convert/transliteration.h"
 
 namespace paf_convert::import {
 namespace {
 
 constexpr std::size_t kNameColumns = 37;  // the card shows this much of the joined name
+
+// The pieces GEDCOM writes beside or under a name value.
+bool is_name_piece(std::string_view tag) {
+  return tag == "GIVN" || tag == "SURN" || tag == "SPFX" || tag == "NSFX" || tag == "NPFX";
+}
 
 // A suffix (Jr., Sr., III) follows the given names where a given-name piece is free and the
 // card's name column still shows it; otherwise it is left out and reported.
@@ -39,8 +46,9 @@ void add_suffix(ImportState& state, const GedcomNode& name, const std::string& s
 }
 
 // Name pieces as the file writes them. The NAME value is the name: "given /surname/ suffix".
-// GIVN, SURN and SPFX stand in for it only where the value has no slashes.
-void read_name(ImportState& state, const GedcomNode& name, paf::Person& person) {
+// GIVN, SURN and SPFX stand in for it only where the value has no slashes. `name` may be a
+// NAME's TRAN, whose LANG says nothing more.
+void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& person) {
   std::string given_text, surname_text, suffix;
   const std::string& v = name.value;
   const std::size_t slash = v.find('/');
@@ -101,7 +109,7 @@ void read_name(ImportState& state, const GedcomNode& name, paf::Person& person) 
       if (name_words(v).find(name_words(c.value)) == std::string::npos) {
         state.report().count(kNameAffixes);
       }
-    } else if (c.tag != "GIVN" && c.tag != "SURN" && c.tag != "SPFX" && c.tag != "NSFX") {
+    } else if (!is_name_piece(c.tag) && !(name.tag == "TRAN" && c.tag == "LANG")) {
       count_detail(state, c, kNameDetails);
     }
   }
@@ -114,6 +122,56 @@ void read_name(ImportState& state, const GedcomNode& name, paf::Person& person) 
   for (const std::string& g : given)
     person.given_names.push_back(stored_text(state, g, name, false));
   if (!suffix.empty()) add_suffix(state, name, suffix, person);
+}
+
+// GEDCOM 7's translation of a name that code page 437 cannot show, into a language written in
+// Latin letters ("2 TRAN Ivan /Petrov/" with "3 LANG ru-Latn"), or null.
+const GedcomNode* latin_translation(const GedcomNode& name) {
+  for (const GedcomNode& c : name.children) {
+    if (c.tag != "TRAN" || trimmed(c.value).empty()) continue;
+    const GedcomNode* language = c.child("LANG");
+    if (language && is_latin_language(trimmed(language->value))) {
+      return fits_cp437(name.value) ? nullptr : &c;
+    }
+  }
+  return nullptr;
+}
+
+// The name a card shows: the NAME, else its TRAN in Latin letters when code page 437 cannot
+// show the NAME's letters, else the NAME written in Latin letters. Either is said on the
+// NAME's line.
+void read_name(ImportState& state, const GedcomNode& name, paf::Person& person) {
+  if (const GedcomNode* tran = latin_translation(name)) {
+    state.message(name, "name \"" + name.value + "\" taken from its TRAN \"" + tran->value +
+                            "\" (" + trimmed(tran->child("LANG")->value) +
+                            "): code page 437 cannot show its letters");
+    state.report().count(kNamesFromTran);
+    for (const GedcomNode& c : name.children) {
+      if (&c != tran && !is_name_piece(c.tag)) count_detail(state, c, kNameDetails);
+    }
+    read_name_pieces(state, *tran, person);
+    return;
+  }
+  // A name in another script is written in Latin letters as a whole, before it is split into
+  // pieces: the two syllables of a Chinese given name become two given names, as the export
+  // writes them and an import reads them back.
+  GedcomNode latin_name;
+  const GedcomNode* shown = &name;
+  if (const auto latin = state.latin.to_latin(name.value)) {
+    latin_name = name;
+    latin_name.value = *latin;
+    for (GedcomNode& c : latin_name.children) {
+      if (!is_name_piece(c.tag)) continue;
+      if (const auto piece = state.latin.to_latin(c.value)) c.value = *piece;
+    }
+    shown = &latin_name;
+  }
+  const int in_latin = state.texts_in_latin;
+  read_name_pieces(state, *shown, person);
+  if (shown != &name || state.texts_in_latin != in_latin) {
+    state.message(name, "name \"" + name.value + "\" written in Latin letters: " + shown->value);
+    state.report().count(kNamesInLatin);
+  }
 }
 
 }  // namespace

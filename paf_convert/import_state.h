@@ -13,6 +13,7 @@
 
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
+#include "paf_convert/transliteration.h"
 
 namespace paf_convert::import {
 
@@ -63,6 +64,8 @@ struct ImportState {
   std::unordered_map<std::string, std::size_t> person_by_xref;
   std::unordered_map<std::string, std::size_t> family_by_xref;
   int replaced_characters = 0;  // characters code page 437 has no form for
+  LatinTransliterator latin;    // for texts in other scripts
+  int texts_in_latin = 0;       // texts stored_text wrote in Latin letters
 
   ConversionReport& report() { return result.report; }
   // A report message about a line: "line N: text".

@@ -60,9 +60,12 @@ std::string name_words(std::string_view s) {
 
 std::string stored_text(ImportState& state, std::string_view utf8, const GedcomNode& where,
                         bool is_place) {
-  std::string text = utf8_to_cp437(trimmed(utf8), state.replaced_characters);
+  const std::string original = trimmed(utf8);
+  const std::optional<std::string> latin = state.latin.to_latin(original);
+  if (latin) ++state.texts_in_latin;
+  std::string text = utf8_to_cp437(latin ? *latin : original, state.replaced_characters);
   if (text.size() > kTextLength) {
-    state.message(where, "\"" + shown_value(trimmed(utf8)) + "\" cut to 16 characters");
+    state.message(where, "\"" + shown_value(original) + "\" cut to 16 characters");
     state.report().count(kTruncated);
     text.resize(kTextLength);
     const char* trailing = is_place ? " ," : " ";

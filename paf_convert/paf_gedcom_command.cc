@@ -29,9 +29,9 @@ std::string help_text() {
          "Converts between a PAF 2 database (the files INDIV2.DAT, NAME2.DAT and MARR2.DAT\n"
          "of a directory, that zeb prints cards from) and GEDCOM, and lists its records.\n"
          "\n"
-         "  import FILE.ged DIR   write the individuals and families of a GEDCOM 5.5 or\n"
-         "                        5.5.1 file as a PAF 2 database in DIR, and report what\n"
-         "                        could not be carried\n"
+         "  import FILE.ged DIR   write the individuals and families of a GEDCOM 5.5,\n"
+         "                        5.5.1 or 7 file (or a GEDZIP archive, .gdz) as a PAF 2\n"
+         "                        database in DIR, and report what could not be carried\n"
          "    --force             replace the database files of a DIR that is not empty\n"
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
@@ -117,8 +117,7 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   write_database(result.database, dir, force, notices_to(err));
 
   print_warnings(out, result.report);
-  out << "Imported " << file << " into " << dir << " (character set "
-      << charset_display_name(gedcom.charset()) << ", " << gedcom.charset_source() << ")\n";
+  out << "Imported " << file << " into " << dir << " (" << gedcom.description() << ")\n";
   out << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
   out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
   out << "  texts stored: " << result.texts << '\n';

@@ -76,6 +76,10 @@ char32_t ansel_graphic(unsigned char b) {
       return 0x01A1;  // o with horn
     case 0xBD:
       return 0x01B0;  // u with horn
+    case 0xBE:
+      return 0x25A1;  // empty box (GEDCOM's addition)
+    case 0xBF:
+      return 0x25A0;  // black box (GEDCOM's addition)
     case 0xC0:
       return 0x00B0;  // degree
     case 0xC1:
@@ -94,6 +98,10 @@ char32_t ansel_graphic(unsigned char b) {
       return 0x00DF;  // sharp s
     case 0xC8:
       return 0x20AC;  // euro
+    case 0xCD:
+      return 0x0065;  // midline e (GEDCOM's addition)
+    case 0xCE:
+      return 0x006F;  // midline o (GEDCOM's addition)
     case 0xCF:
       return 0x00DF;  // sharp s (GEDCOM's position)
     default:
@@ -309,14 +317,45 @@ bool reads_as_ansel(std::string_view bytes) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || ansel_graphic(c) != 0 ||
            ansel_diacritic(c) != 0;
   };
+  // Where the line after a line end at `at` is "level CONC value", the value's first byte.
+  auto continued_at = [&](std::size_t at) -> std::optional<std::size_t> {
+    std::size_t i = at;
+    if (bytes[i] == '\r') ++i;
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t')) ++i;
+    const std::size_t digits = i;
+    while (i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i]))) ++i;
+    if (i == digits || i + 6 > bytes.size() || bytes[i] != ' ') return std::nullopt;
+    if (lower_no_blanks(bytes.substr(i + 1, 4)) != "conc" || bytes[i + 5] != ' ') {
+      return std::nullopt;
+    }
+    return i + 6;
+  };
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80 || ansel_graphic(b) != 0 || b == 0x88 || b == 0x89 || b == 0x8D || b == 0x8E)
       continue;
     if (ansel_diacritic(b) == 0) return false;
-    if (i + 1 == bytes.size() || !is_letter(static_cast<unsigned char>(bytes[i + 1]))) return false;
+    if (i + 1 == bytes.size()) return false;
+    std::size_t next = i + 1;
+    if (bytes[next] == '\r' || bytes[next] == '\n') {
+      // A CONC line may split a diacritic from its letter.
+      const auto continued = continued_at(next);
+      if (!continued || *continued == bytes.size()) return false;
+      next = *continued;
+    }
+    if (!is_letter(static_cast<unsigned char>(bytes[next]))) return false;
   }
   return true;
+}
+
+std::size_t ansel_marks_at_end(std::string_view bytes) {
+  std::size_t n = 0;
+  while (n < bytes.size() &&
+         ansel_diacritic(static_cast<unsigned char>(bytes[bytes.size() - 1 - n])) != 0) {
+    ++n;
+  }
+  return n;
 }
 
 bool has_utf8_sequence(std::string_view bytes) {
@@ -378,6 +417,12 @@ std::string utf8_to_cp437(std::string_view utf8, int& replaced) {
     }
   }
   return out;
+}
+
+bool fits_cp437(std::string_view utf8) {
+  int replaced = 0;
+  utf8_to_cp437(utf8, replaced);
+  return replaced == 0;
 }
 
 }  // namespace paf_convert

@@ -20,9 +20,14 @@ const char* charset_display_name(Charset charset);
 
 bool is_valid_utf8(std::string_view bytes);
 
-// Whether every byte above 127 reads as ANSEL: a graphic character, or a diacritic that stands
-// before a letter. Windows-1252 letters such as the final e-acute of "Jos\xE9" do not.
+// Whether every byte above 127 reads as ANSEL: a graphic character (GEDCOM's four additions
+// 0xBE, 0xBF, 0xCD and 0xCE among them), or a diacritic that stands before a letter, also
+// where a CONC line splits the two. Windows-1252 letters such as the final e-acute of
+// "Jos\xE9" do not.
 bool reads_as_ansel(std::string_view bytes);
+// How many ANSEL diacritics end `bytes`: they belong to the first letter of a CONC line that
+// follows.
+std::size_t ansel_marks_at_end(std::string_view bytes);
 // Whether the bytes hold at least one well-formed UTF-8 sequence of two bytes or more.
 bool has_utf8_sequence(std::string_view bytes);
 // Whether every byte reads as Windows-1252 (five byte values are no character there).
@@ -38,6 +43,9 @@ std::string decode_to_utf8(std::string_view bytes, Charset charset, int& undecod
 // accent (or a plain form of a punctuation mark), else "?"; each such character is counted in
 // `replaced`. Control characters other than the tab (which becomes a blank) are replaced too.
 std::string utf8_to_cp437(std::string_view utf8, int& replaced);
+
+// Whether utf8_to_cp437 replaces nothing of `utf8`: code page 437 shows all its letters.
+bool fits_cp437(std::string_view utf8);
 
 // Code page 437 to UTF-8 is dos::cp437_to_utf8: bytes 1-31 and 127 become the PC's screen
 // glyphs for them.

@@ -2,8 +2,10 @@
 # Sets up a demo of the card printer in build/demo and runs it: an invented family, imported
 # from a GEDCOM file into PAF data files, printer codes for compressed print at 8 lines per
 # inch written by escgen, and the printer LPT1 written to build/demo/LPT1.PRN. When zeb ends,
-# the cards printed are rendered as build/demo/cards.pdf. Run from the repository top after
-# the build (make demo).
+# the cards printed are rendered as build/demo/cards.pdf (a page a card) and
+# build/demo/sheets.pdf (two cards a Letter sheet, with cut marks), and, where poppler's
+# pdftoppm is installed, the first sheet as build/demo/letter-sheet.png (the README's picture).
+# Run from the repository top after the build (make demo).
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -54,6 +56,13 @@ if [ -f "$printer" ]; then
   echo "The printer output is in $printer ($(wc -c < "$printer") bytes)."
   if "$build/zeb-preview" --pdf "$demo/cards.pdf" "$printer"; then
     echo "A preview of the cards printed is in $demo/cards.pdf."
+  fi
+  if "$build/zeb-preview" --paper letter --pdf "$demo/sheets.pdf" "$printer"; then
+    echo "The same cards two a Letter sheet, to cut along the marks: $demo/sheets.pdf."
+    if command -v pdftoppm > /dev/null; then
+      pdftoppm -gray -r 75 -f 1 -l 1 -png -singlefile "$demo/sheets.pdf" "$demo/letter-sheet"
+      echo "Its first sheet as an image: $demo/letter-sheet.png."
+    fi
   fi
 else
   echo "Nothing was printed; the printer file $printer was not written."

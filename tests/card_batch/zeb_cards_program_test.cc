@@ -161,9 +161,9 @@ TEST_F(ZebCards, ThePdfIsWhatZebPreviewDrawsFromTheStream) {
   write_demo_database(dir_ / "data");
   test_support::write_file(dir_ / "epson-setup", "\x1b\x0f\x1b\x30");
   test_support::write_file(dir_ / "epson-reset", "\x1b@");
-  const Outcome run = cards(
-      "--people all --marriages all --setup epson-setup --reset epson-reset --output s.prn "
-      "--pdf a.pdf --options L20 data");
+  const std::string codes = "--people all --marriages all --setup epson-setup --reset epson-reset ";
+  // With G among the codes, the PDF has the stream's frames.
+  const Outcome run = cards(codes + "--output s.prn --pdf a.pdf --options 'L20 GY' data");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(shell(quoted(ZEB_PREVIEW_BINARY) + " --card-length 20 --pdf b.pdf s.prn").status, 0);
   const Outcome a = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout a.pdf -");
@@ -176,17 +176,111 @@ TEST_F(ZebCards, ThePdfIsWhatZebPreviewDrawsFromTheStream) {
   EXPECT_NE(info.out.find(" 45\n"), std::string::npos) << info.out;
   EXPECT_NE(run.err.find("44 cards (2 continuation cards)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("45 pages to a.pdf"), std::string::npos) << run.err;
+
+  // Without G the stream keeps zeb's frames, and the PDF has those of G N: line drawing.
+  const Outcome plain = cards(codes + "--output t.prn --pdf c.pdf --options L20 data");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_TRUE(test_support::read_file(dir_ / "t.prn") == test_support::read_file(dir_ / "s.prn"));
+  EXPECT_NE(plain.err.find("44 cards (2 continuation cards)"), std::string::npos) << plain.err;
+  EXPECT_NE(plain.err.find("45 pages to c.pdf"), std::string::npos) << plain.err;
+  ASSERT_EQ(cards(codes + "--output g.prn --options 'L20 GN' data").status, 0);
+  ASSERT_EQ(shell(quoted(ZEB_PREVIEW_BINARY) + " --card-length 20 --pdf d.pdf g.prn").status, 0);
+  const Outcome c = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout c.pdf -");
+  const Outcome d = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout d.pdf -");
+  EXPECT_EQ(c.out, d.out);
+  EXPECT_NE(a.out.find("SPOUSE-----"), std::string::npos);
+  EXPECT_EQ(c.out.find("SPOUSE-----"), std::string::npos) << c.out;
+}
+
+TEST_F(ZebCards, ThePdfsFramesAreLineDrawingUnlessTheCodesSetG) {
+  write_demo_database(dir_ / "data");
+  const struct {
+    const char* name;
+    const char* arguments;
+    const char* option_file;  // ZEB.CFG, read with --config
+    bool hyphens;             // frames of replacement characters, as the stream has them
+  } cases[] = {
+      {"no codes", "", nullptr, false},
+      {"other codes", "--options FN", nullptr, false},
+      {"G Y given", "--options GY", nullptr, true},
+      {"G N given", "--options GN", nullptr, false},
+      {"G Y in ZEB.CFG", "--config", "<elsewhere> GY FN\r\n,,'''-, \r\n", true},
+      {"no G in ZEB.CFG", "--config", "<elsewhere> FN\r\n,,'''-, \r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "zeb.cfg");
+    if (c.option_file) test_support::write_file(dir_ / "zeb.cfg", c.option_file);
+    const Outcome run = cards("--people 1 --force --quiet --pdf c.pdf --margin 0 " +
+                              std::string(c.arguments) + " data");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout c.pdf -");
+    ASSERT_NE(text.out.find("SPOUSE"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("SPOUSE-----") != std::string::npos, c.hyphens) << text.out;
+  }
 }
 
 TEST_F(ZebCards, APdfWithoutPrinterCodesIsInCondensedPrint) {
   const std::string ged = std::string(ZEB_SOURCE_DIR) + "/tools/demo/demo_family.ged";
-  const Outcome run = cards("--people 1 --pdf cards.pdf --quiet " + quoted(ged));
+  // Frames of hyphens, on the edge-to-edge page: the text reaches the card's last column.
+  const Outcome run =
+      cards("--people 1 --pdf cards.pdf --margin 0 --options GY --quiet " + quoted(ged));
   ASSERT_EQ(run.status, 0) << run.err;
   const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout cards.pdf -");
   // The end of the card's widest lines is on the page.
   EXPECT_NE(text.out.find("24JUN1844     Uppsala,Uppsala,Uppland,Sweden"), std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("MARR PLACE------------------------"), std::string::npos) << text.out;
+}
+
+TEST_F(ZebCards, CardsGoTwoASheetOnLetterPaper) {
+  write_demo_database(dir_ / "data");
+  const Outcome run =
+      cards("--people all --marriages all --paper letter --pdf s.pdf --png card data");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("43 cards (1 continuation card)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("; 22 pages to s.pdf; 43 images card-NNN.png"), std::string::npos)
+      << run.err;
+  const Outcome info = shell(quoted(PDFINFO_PROGRAM) + " s.pdf");
+  EXPECT_NE(info.out.find("Pages:           22\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("612 x 792 pts (letter)"), std::string::npos) << info.out;
+  EXPECT_TRUE(fs::exists(dir_ / "card-043.png"));
+}
+
+TEST_F(ZebCards, AStreamWithoutPrinterCodesIsWarnedOfOnce) {
+  write_demo_database(dir_ / "data");
+  test_support::write_file(dir_ / "codes", "\x1b\x0f\x1b\x30");
+  const std::string warning =
+      "zeb-cards: no printer codes (no ESCGEN.ZEB here, no --setup): a dot-matrix printer prints "
+      "the cards in its normal width and cuts them off; write the codes with escgen (for an "
+      "Epson 27 15 27 48, then 27 64)\n";
+  const struct {
+    const char* name;
+    std::string arguments;
+    bool warned;
+  } cases[] = {
+      {"file", "--output c.prn", true},
+      {"command", "--output '|cat > c.prn'", true},
+      {"standard output", "--output -", true},
+      {"with a preview", "--output c.prn --pdf c.pdf", true},
+      {"setup file", "--setup codes --output c.prn", false},
+      {"preview only", "--pdf c.pdf", false},
+      {"quiet", "--quiet --output c.prn", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = cards("--people 1-3 --force " + c.arguments + " data");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t at = run.err.find(warning);
+    EXPECT_EQ(at != std::string::npos, c.warned) << run.err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(run.err.find(warning, at + 1), std::string::npos);
+    }
+  }
+  // ESCGEN.ZEB where zeb-cards runs is the printer codes, as for zeb.
+  test_support::write_file(dir_ / "escgen.zeb", "\x1b\x0f\x1b\x30");
+  const Outcome with_codes = cards("--people 1-3 --force --output c.prn data");
+  EXPECT_EQ(with_codes.err.find("no printer codes"), std::string::npos) << with_codes.err;
 }
 
 TEST_F(ZebCards, CardsAreFiledByName) {
@@ -238,6 +332,14 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
        "cannot read the printer codes none.zeb: No such file or directory"},
       {"no ZEB.CFG", "--people all --config --output c.prn data", 1, "--config: "},
       {"printer command", "--people all --output '|exit 3' data", 1, "output (|exit 3)"},
+      {"paper of a raw stream", "--people all --paper letter --output c.prn data", 2,
+       "--paper and --margin are for the PDF"},
+      {"unknown paper", "--people all --paper legal --pdf c.pdf data", 2,
+       "--paper takes card, letter or a4, not legal"},
+      {"margin without unit", "--people all --margin 3 --pdf c.pdf data", 2,
+       "--margin takes a length such as 0.2in, 5mm or 14pt, not 3"},
+      {"margin on a sheet", "--people all --paper a4 --margin 1mm --pdf c.pdf data", 2,
+       "--margin is for --paper card"},
   };
   const std::set<std::string> before = entries();
   for (const auto& c : cases) {
@@ -275,9 +377,12 @@ TEST_F(ZebCards, ForceReplacesAnOutputFile) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_GT(test_support::read_file(dir_ / "cards.prn").size(), 100u);
   EXPECT_EQ(entries(), (std::set<std::string>{"cards.prn", "data"}));
-  // Standard error is no terminal: no progress bar, only the summary line.
+  // Standard error is no terminal: no progress bar; the warning of the missing printer codes,
+  // then the summary line.
   EXPECT_EQ(run.err.find('\r'), std::string::npos);
-  EXPECT_EQ(run.err.rfind("zeb-cards: 1 card (0 continuation cards) from ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("zeb-cards: no printer codes", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("\nzeb-cards: 1 card (0 continuation cards) from "), std::string::npos)
+      << run.err;
 }
 
 }  // namespace

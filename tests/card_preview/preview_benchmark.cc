@@ -5,6 +5,7 @@
 
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
+#include "card_preview/pdf_writer.h"
 #include "tests/card_preview/card_streams.h"
 
 namespace {
@@ -39,17 +40,20 @@ void BM_Interpret(benchmark::State& state) {
 }
 BENCHMARK(BM_Interpret)->Unit(benchmark::kMillisecond);
 
-void BM_InterpretAndPdf(benchmark::State& state) {
+void BM_InterpretAndPdf(benchmark::State& state, card_preview::Paper paper) {
   std::size_t pages = 0;
   for (auto _ : state) {
     const auto result = card_preview::interpret(thousand_cards(), {});
     pages = result.size();
-    std::string pdf = card_preview::render_pdf(result);
+    std::string pdf = card_preview::render_pdf(result, {paper});
     benchmark::DoNotOptimize(pdf);
   }
   count_pages(state, pages);
 }
-BENCHMARK(BM_InterpretAndPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InterpretAndPdf, card, card_preview::Paper::kCard)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InterpretAndPdf, letter, card_preview::Paper::kLetter)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_InterpretAndPng150Dpi(benchmark::State& state) {
   std::size_t pages = 0;

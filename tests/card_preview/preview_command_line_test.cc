@@ -17,6 +17,19 @@ TEST(PreviewCommandLine, DefaultsWriteCardsPdfFromStandardInput) {
   EXPECT_EQ(command.settings.card_length, 32);
   EXPECT_EQ(command.settings.page_width_in, 6);
   EXPECT_EQ(command.settings.page_height_in, 4);
+  EXPECT_EQ(command.paper, (PaperChoice{Paper::kCard, 0.2}));
+}
+
+TEST(PreviewCommandLine, ReadsThePaperAndTheMargin) {
+  EXPECT_EQ(parse_preview_command_line({"--paper", "letter"}).paper.paper, Paper::kLetter);
+  EXPECT_EQ(parse_preview_command_line({"--paper=A4", "--pdf", "x.pdf", "--png", "x"}).paper,
+            (PaperChoice{Paper::kA4, 0.2}));
+  EXPECT_EQ(parse_preview_command_line({"--margin", "0"}).paper, (PaperChoice{Paper::kCard, 0}));
+  EXPECT_NEAR(parse_preview_command_line({"--margin=5mm"}).paper.margin_in, 5 / 25.4, 1e-12);
+  // A card of 6 inches square goes one to a Letter sheet.
+  EXPECT_EQ(
+      parse_preview_command_line({"--paper", "letter", "--height", "6"}).settings.page_height_in,
+      6);
 }
 
 TEST(PreviewCommandLine, ReadsEveryOption) {
@@ -70,7 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"empty_pdf_name", {"--pdf="}, "--pdf wants a file name"},
         BadCase{"value_for_a_flag", {"--outline=yes"}, "takes no value"},
         BadCase{"unknown_option", {"--colour"}, "unknown option --colour"},
-        BadCase{"two_input_files", {"a.prn", "b.prn"}, "only one printer file"}),
+        BadCase{"two_input_files", {"a.prn", "b.prn"}, "only one printer file"},
+        BadCase{"unknown_paper", {"--paper", "legal"}, "--paper takes card, letter or a4"},
+        BadCase{"margin_without_unit", {"--margin", "5"}, "such as 0.2in, 5mm or 14pt, not \"5\""},
+        BadCase{"negative_margin", {"--margin", "-1mm"}, "not \"-1mm\""},
+        BadCase{"margin_too_wide", {"--margin", "2in"}, "a margin of 2 in leaves no room"},
+        BadCase{"margin_on_a_sheet",
+                {"--paper", "letter", "--margin", "0.3in"},
+                "--margin is for --paper card"},
+        BadCase{"paper_for_images_only", {"--paper", "a4", "--png", "c"}, "are for the PDF"},
+        BadCase{"card_larger_than_the_sheet",
+                {"--paper", "letter", "--width", "9"},
+                "a card of 9 x 4 in does not fit on a Letter sheet"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreviewCommandLine, PngFileNamesCountFromOne) {

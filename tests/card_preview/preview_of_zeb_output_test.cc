@@ -58,9 +58,9 @@ TEST_F(PreviewOfZebOutput, TheTwoWorkedExampleCardsBecomeTwoPagesWithTheirText) 
             "0");
   ASSERT_EQ(printed.substr(printed.size() - 2), "\x1b@");
 
-  ASSERT_EQ(
-      shell(quoted(ZEB_PREVIEW_BINARY) + " --pdf cards.pdf LPT1.PRN > preview.out 2> preview.err"),
-      0);
+  ASSERT_EQ(shell(quoted(ZEB_PREVIEW_BINARY) +
+                  " --margin 0 --pdf cards.pdf LPT1.PRN > preview.out 2> preview.err"),
+            0);
   // The Epson set-up codes select condensed print: every line fits on the card.
   EXPECT_EQ(read_file(dir_ / "preview.err"), "");
   ASSERT_EQ(shell(quoted(PDFINFO_PROGRAM) + " -f 1 -l 10 cards.pdf > info.out"), 0);
@@ -72,7 +72,7 @@ TEST_F(PreviewOfZebOutput, TheTwoWorkedExampleCardsBecomeTwoPagesWithTheirText) 
             2)
       << info;
 
-  // The condensed pitch is 7/120 inch = 4.2 points a column.
+  // The condensed pitch is 7/120 inch = 4.2 points a column on the edge-to-edge page.
   ASSERT_EQ(shell(quoted(PDFTOTEXT_PROGRAM) + " -layout -fixed 4.2 cards.pdf cards.txt"), 0);
   const auto pages = preview_test::pdf_text_pages(read_file(dir_ / "cards.txt"));
   ASSERT_EQ(pages.size(), 2u);

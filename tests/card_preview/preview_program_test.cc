@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/card_preview/card_streams.h"
+#include "tests/card_preview/preview_run.h"
 #include "tests/support/private_device.h"
 #include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
@@ -25,22 +26,7 @@ using Outcome = test_support::ShellOutcome;
 using test_support::quoted;
 using test_support::read_file;
 
-class PreviewProgram : public testing::Test {
- protected:
-  // Runs a shell command in the test's directory.
-  Outcome shell(const std::string& command) { return test_support::run_shell(dir_, command, dir_); }
-
-  Outcome preview(const std::string& arguments) {
-    return shell(quoted(ZEB_PREVIEW_BINARY) + " " + arguments);
-  }
-
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-
-  test_support::TempDir temp_;
-  const fs::path dir_ = temp_.path();
-};
+class PreviewProgram : public preview_test::PreviewRun {};
 
 const std::vector<CardLines> kTwoCards = {preview_test::individual_card(),
                                           preview_test::alignment_card()};
@@ -88,7 +74,8 @@ int light_pixels_in_column(cairo_surface_t* image, int x, int from, int to) {
 
 TEST_F(PreviewProgram, TwoCardsBecomeTwoPdfPagesOfSixByFourInchesWithTheCardText) {
   write("LPT1.PRN", preview_test::card_stream(kTwoCards, false));
-  const Outcome run = preview("--pdf cards.pdf LPT1.PRN");
+  // The card edge to edge, without a margin, as the printer puts it on the card.
+  const Outcome run = preview("--margin 0 --pdf cards.pdf LPT1.PRN");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "cards.pdf: 2 cards\n");
 

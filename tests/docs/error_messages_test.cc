@@ -53,7 +53,7 @@ const std::vector<ProgramMessages>& programs() {
        "Path not found: <...>"},
       {"zeb_preview",
        {"card_preview"},
-       {"CommandLineError", "InputError", "OutputError", "RenderError"},
+       {"CommandLineError", "InputError", "OutputError", "RenderError", "PaperError"},
        "13.5 ",
        "13.6 ",
        {"nothing is printed in ",
@@ -69,13 +69,14 @@ const std::vector<ProgramMessages>& programs() {
         "undid an unfinished replacement of the files of ", "cannot lock ", "stopped"},
        "unknown command <...>"},
       {"zeb_cards",
-       {"card_batch", "paf", "platform"},
-       {"BatchError", "UsageError"},
+       // The checks of the PDF's paper are zeb-preview's.
+       {"card_batch", "card_preview", "paf", "platform"},
+       {"BatchError", "UsageError", "PaperError"},
        "13.7 ",
        "14. ",
-       {"stopped; no output was written", "waiting for another program that is ",
-        "finished replacing the files of ", "undid an unfinished replacement of the files of ",
-        "cannot lock "},
+       {"stopped; no output was written", "no printer codes (no ESCGEN.ZEB here, no --setup)",
+        "waiting for another program that is ", "finished replacing the files of ",
+        "undid an unfinished replacement of the files of ", "cannot lock "},
        "<...> <...> is beyond the database (its last <...> is <...>)"},
   };
   return kPrograms;

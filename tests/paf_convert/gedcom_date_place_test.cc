@@ -88,6 +88,160 @@ TEST(GedcomDate, ValuesMapToPackedDates) {
   }
 }
 
+// Dates as genealogy programs write them beside the forms, and GEDCOM 7's forms; with what
+// the import says about each on its line.
+TEST(GedcomDate, WhatProgramsWriteAndGedcom7FormsWithTheirMessages) {
+  struct Case {
+    std::string value;
+    bool stored;
+    int year, month, day;
+    Qualifier qualifier;
+    std::vector<DateLoss> losses;
+    std::string message;
+  };
+  const auto kExact = Qualifier::kExact;
+  const auto kAbout = Qualifier::kAbout;
+  const std::vector<Case> cases = {
+      // A range or period whose first date has no year takes the second's.
+      {"BET JUN AND DEC 1900", true, 1900, 6, 0, Qualifier::kAfter, {DateLoss::kRange}, ""},
+      {"BET NOV AND FEB 1901", true, 1900, 11, 0, Qualifier::kAfter, {DateLoss::kRange}, ""},
+      {"FROM JUN TO 5 DEC 1900", true, 1900, 6, 0, kExact, {DateLoss::kPeriod}, ""},
+      // A day with a year and no month keeps the year.
+      {"31 484",
+       true,
+       484,
+       0,
+       0,
+       kExact,
+       {DateLoss::kDayWithoutMonth},
+       "date \"31 484\" has a day but no month: stored as 484"},
+      // A date followed by a phrase or a question mark is about that date.
+      {"1089 (or 1112?)",
+       true,
+       1089,
+       0,
+       0,
+       kAbout,
+       {DateLoss::kUncertain},
+       "date \"1089 (or 1112?)\" stored as ABT 1089, without \"(or 1112?)\""},
+      {"941 (or 926)",
+       true,
+       941,
+       0,
+       0,
+       kAbout,
+       {DateLoss::kUncertain},
+       "date \"941 (or 926)\" stored as ABT 941, without \"(or 926)\""},
+      {"15 Nov 1037 (?)",
+       true,
+       1037,
+       11,
+       15,
+       kAbout,
+       {DateLoss::kUncertain},
+       "date \"15 Nov 1037 (?)\" stored as ABT 15 NOV 1037, without \"(?)\""},
+      {"1850?",
+       true,
+       1850,
+       0,
+       0,
+       kAbout,
+       {DateLoss::kUncertain},
+       "date \"1850?\" stored as ABT 1850, without \"?\""},
+      {"BEF 1900 (?)",
+       true,
+       1900,
+       0,
+       0,
+       Qualifier::kBefore,
+       {DateLoss::kUncertain},
+       "date \"BEF 1900 (?)\" stored as BEF 1900, without \"(?)\""},
+      // A dual year names the next year only; any other second year is no part of the date.
+      {"1750/51", true, 1751, 0, 0, kExact, {DateLoss::kDualYear}, ""},
+      {"1750/1751", true, 1751, 0, 0, kExact, {DateLoss::kDualYear}, ""},
+      {"1799/1800", true, 1800, 0, 0, kExact, {DateLoss::kDualYear}, ""},
+      {"935/950",
+       true,
+       935,
+       0,
+       0,
+       kAbout,
+       {DateLoss::kUncertain},
+       "date \"935/950\" stored as ABT 935, without \"/950\" (a dual year names the next year "
+       "only)"},
+      {"1299/1314",
+       true,
+       1299,
+       0,
+       0,
+       kAbout,
+       {DateLoss::kUncertain},
+       "date \"1299/1314\" stored as ABT 1299, without \"/1314\" (a dual year names the next "
+       "year only)"},
+      // A phrase alone, or the phrase of an interpreted date, is dropped as before.
+      {"(?)", false, 0, 0, 0, kExact, {DateLoss::kPhrase}, "date \"(?)\" not stored"},
+      {"INT 1850 (by his age)", true, 1850, 0, 0, kExact, {DateLoss::kPhrase}, ""},
+      {"31 FEB 1852",
+       true,
+       1852,
+       2,
+       31,
+       kExact,
+       {},
+       "date \"31 FEB 1852\" cannot be true; stored as written"},
+      // GEDCOM 7: calendars as words, the epoch BCE.
+      {"JULIAN 5 JAN 1700", true, 1700, 1, 5, kExact, {DateLoss::kJulian}, ""},
+      {"GREGORIAN 1900", true, 1900, 0, 0, kExact, {}, ""},
+      {"BET JULIAN 1700 AND GREGORIAN 1710",
+       true,
+       1700,
+       0,
+       0,
+       Qualifier::kAfter,
+       {DateLoss::kRange, DateLoss::kJulian},
+       ""},
+      {"ABT JULIAN 1700", true, 1700, 0, 0, kAbout, {DateLoss::kJulian}, ""},
+      {"HEBREW 1 TSH 5600",
+       false,
+       0,
+       0,
+       0,
+       kExact,
+       {DateLoss::kOtherCalendar},
+       "date \"HEBREW 1 TSH 5600\" not stored"},
+      {"FRENCH_R 1 VEND 10",
+       false,
+       0,
+       0,
+       0,
+       kExact,
+       {DateLoss::kOtherCalendar},
+       "date \"FRENCH_R 1 VEND 10\" not stored"},
+      {"_MAYAN 9 BAKTUN",
+       false,
+       0,
+       0,
+       0,
+       kExact,
+       {DateLoss::kOtherCalendar},
+       "date \"_MAYAN 9 BAKTUN\" not stored"},
+      {"100 BCE", false, 0, 0, 0, kExact, {DateLoss::kBeforeChrist}, "date \"100 BCE\" not stored"},
+      {"5 JAN 1850", true, 1850, 1, 5, kExact, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const ConvertedDate d = convert_gedcom_date(c.value);
+    EXPECT_EQ(d.stored, c.stored);
+    EXPECT_EQ(d.losses, c.losses);
+    EXPECT_EQ(paf_convert::date_line_message(c.value, d), c.message);
+    if (!c.stored) continue;
+    EXPECT_EQ(d.date.year, c.year);
+    EXPECT_EQ(d.date.month, c.month);
+    EXPECT_EQ(d.date.day, c.day);
+    EXPECT_EQ(d.date.qualifier, c.qualifier);
+  }
+}
+
 TEST(GedcomDate, ImpossibleDaysAreTold) {
   EXPECT_TRUE(convert_gedcom_date("31 FEB 1852").impossible);
   EXPECT_TRUE(convert_gedcom_date("31 APR 1852").impossible);

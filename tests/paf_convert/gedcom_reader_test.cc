@@ -123,6 +123,51 @@ TEST(GedcomReader, CharacterSetsDecodeToTheSameText) {
   }
 }
 
+// ANSEL files as a French program writes them: GEDCOM's four additions to ANSEL (0xBE empty
+// box, 0xBF black box, 0xCD midline e, 0xCE midline o), and an accent that ends a line because
+// CONC split it from its letter. The file stays ANSEL, and the accent joins the letter.
+TEST(GedcomReader, AnselWithGedcomsAdditionsAndAccentsSplitByConc) {
+  struct Case {
+    std::string name;
+    std::string lines;  // after "0 @I1@ INDI"
+    std::string name_value;
+    std::string note_value;
+  };
+  const std::string dolores =
+      "Dolor\xC3\xA8s /VACQU\xC3\x89/";  // Dolores, e-grave; VACQUE, E-acute
+  const std::vector<Case> cases = {
+      {"empty box in a note", "1 NAME Hans /M\xE8uller/\n1 NOTE sealed \xBE\n",
+       "Hans /M\xC3\xBCller/", "sealed \xE2\x96\xA1"},
+      {"black box, midline e and o", "1 NAME Hans /M\xE8uller/\n1 NOTE \xBF \xCD\xCE\n",
+       "Hans /M\xC3\xBCller/", "\xE2\x96\xA0 eo"},
+      {"accent before a CONC in a note",
+       "1 NAME Dolor\xE1"
+       "es /VACQU\xE2"
+       "E/\n1 NOTE the pri\xE1\n2 CONC ere of Ren\xE2\n2 CONC e"
+       "\n",
+       dolores, "the pri\xC3\xA8re of Ren\xC3\xA9"},
+      {"accent before a CONC in the name",
+       "1 NAME Dolor\xE1\n2 CONC es /VACQU\xE2\r\n2 CONC E/\n1 NOTE x\n", dolores, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto doc = read_gedcom("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n" + c.lines + "0 TRLR\n");
+    EXPECT_EQ(doc.charset, Charset::kAnsel);
+    EXPECT_TRUE(doc.problems.empty()) << doc.problems.front().message;
+    ASSERT_EQ(doc.records[1].children.size(), 2u);
+    EXPECT_EQ(doc.records[1].children[0].value, c.name_value);
+    EXPECT_EQ(doc.records[1].children[1].value, c.note_value);
+  }
+  // A Windows-1252 letter at a line end that no CONC continues, as the final a-acute of
+  // "Bogot\xE1" before CONT or any other line, still tells the file is no ANSEL.
+  for (const std::string lines : {"1 NOTE Bogot\xE1\n2 CONT b\n", "1 NAME Jos\xE9 /X/\n",
+                                  "1 BIRT\n2 PLAC Bogot\xE1\n2 DATE 1850\n"}) {
+    SCOPED_TRACE(lines);
+    const auto doc = read_gedcom("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n" + lines + "0 TRLR\n");
+    EXPECT_EQ(doc.charset, Charset::kCp1252);
+  }
+}
+
 TEST(GedcomReader, Utf16WithByteOrderMarkIsRead) {
   std::string le = "\xFF\xFE";
   for (char32_t c : std::u32string{U"0 HEAD\n0 @I1@ INDI\n1 NAME J\u00FCrg /X/\n"}) {
@@ -132,6 +177,65 @@ TEST(GedcomReader, Utf16WithByteOrderMarkIsRead) {
   const auto doc = read_gedcom(le);
   ASSERT_EQ(doc.records.size(), 2u);
   EXPECT_EQ(doc.records[1].children[0].value, "J\xC3\xBCrg /X/");
+}
+
+TEST(GedcomVersion, TheHeadersVersNamesIt) {
+  struct Case {
+    std::string vers;
+    std::string number;
+    int major;
+  };
+  const std::vector<Case> cases = {
+      {"5.5.1", "5.5.1", 5}, {" 7.0 ", "7.0", 7}, {"7.0.14", "7.0.14", 7}, {"5.5", "5.5", 5},
+      {"", "", 0},           {"7", "7", 7},       {"7.", "", 0},           {"v7.0", "", 0},
+      {"5..5", "", 0},       {"1234.5", "", 0},   {"7.0\x1B[2J", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vers);
+    const auto version = paf_convert::gedcom_version(c.vers);
+    EXPECT_EQ(version.number, c.number);
+    EXPECT_EQ(version.major, c.major);
+  }
+}
+
+// The first line of a report says what was read: the GEDZIP archive, the GEDCOM version, the
+// character set and how it was chosen. A GEDCOM 7 file, which has no CHAR line, is UTF-8.
+TEST(GedcomReader, TheDescriptionNamesVersionAndCharacterSet) {
+  const std::string v7 = "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 SOUR X\n2 VERS 2.1\n";
+  const std::string v551 = "0 HEAD\n1 SOUR X\n2 VERS 9.9\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  const std::string person = "0 @I1@ INDI\n1 NAME Hans /M\xC3\xBCller/\n0 TRLR\n";
+  auto utf16 = [](const std::string& utf8) {
+    std::u32string wide;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      wide.push_back(c < 0x80 ? c : ((c & 0x1F) << 6) | (utf8[++i] & 0x3F));
+    }
+    std::string bytes = "\xFF\xFE";
+    for (char32_t c : wide) {
+      bytes.push_back(static_cast<char>(c & 0xFF));
+      bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+  };
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string description;
+  };
+  const std::vector<Case> cases = {
+      {"GEDCOM 7", v7 + person, "GEDCOM 7.0, character set UTF-8, the only one of GEDCOM 7"},
+      {"GEDCOM 7 in ASCII", v7 + "0 TRLR\n",
+       "GEDCOM 7.0, character set UTF-8, the only one of GEDCOM 7"},
+      {"GEDCOM 5.5.1", v551 + person, "GEDCOM 5.5.1, character set UTF-8, header"},
+      {"no version", "0 HEAD\n1 CHAR UTF-8\n" + person, "character set UTF-8, header"},
+      {"UTF-16", utf16(v551 + person), "GEDCOM 5.5.1, character set UTF-16, byte order mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const paf_convert::GedcomFile file(c.bytes);
+    EXPECT_EQ(file.description(), c.description);
+    EXPECT_TRUE(file.problems().empty()) << file.problems().front().message;
+  }
 }
 
 TEST(TextEncoding, ToCodePage437WithReplacementsCounted) {

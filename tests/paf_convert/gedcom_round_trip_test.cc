@@ -81,7 +81,9 @@ TEST(RoundTripOfOddData, PhraseDatesAndSpousesOfOneSexComeBackTheSame) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
                          ::testing::Values("invented_family.ged", "ansel_names.ged",
                                            "spouse_roles.ged", "pedigree.ged",
-                                           "names_and_events.ged", "latin1_said_ascii.ged"),
+                                           "names_and_events.ged", "latin1_said_ascii.ged",
+                                           "ansel_split_accent.ged", "dates_as_written.ged",
+                                           "gedcom7_family.ged", "other_scripts.ged"),
                          [](const auto& info) {
                            std::string name = info.param.substr(0, info.param.find('.'));
                            return name;

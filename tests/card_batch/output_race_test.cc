@@ -43,12 +43,7 @@ class ZebCardsBeside : public testing::Test {
  protected:
   void SetUp() override {
     worked_example::family().write(dir_ / "small");
-    paf::DatabaseBuilder big = worked_example::family();
-    paf::Person extra;
-    extra.surname = "EXTRA";
-    extra.given_names = {"Person"};
-    for (std::uint16_t rin = 20; rin < 60; ++rin) big.person(rin, extra);
-    big.write(dir_ / "big");
+    worked_example::family_with_extra_people(60, 100).write(dir_ / "big");
   }
   // The font caches of the drawing library, which the program itself releases at its end.
   void TearDown() override { card_preview::release_drawing_caches(); }

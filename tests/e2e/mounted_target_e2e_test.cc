@@ -189,12 +189,7 @@ TEST(MountedTarget, ZebCardsKeepsTheOldOutputWhenItCannotWriteItInPlace) {
   const std::string faults = in_private_mounts(
       [&]() -> std::string {
         const fs::path base = temp.path();
-        paf::DatabaseBuilder family = worked_example::family();
-        paf::Person extra;
-        extra.surname = "EXTRA";
-        extra.given_names = {"Person"};
-        for (std::uint16_t rin = 20; rin < 400; ++rin) family.person(rin, extra);
-        family.write(base / "data");
+        worked_example::family_with_extra_people(60, 440).write(base / "data");
         const std::string old_cards(200 * 1024, 'o');
         if (std::string e = small_full_file_system(base / "small", "cards.prn", old_cards, 16384);
             !e.empty()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/platform/file_test_fixture.h"
 #include "tests/support/file_step_control.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,29 +26,7 @@ using platform::FileError;
 using platform::FileStep;
 using platform::FileStepKind;
 
-class FileJournal : public testing::Test {
- protected:
-  fs::path path(const std::string& name) const { return dir_.path() / name; }
-  std::set<std::string> names(const std::string& sub = "") const {
-    std::set<std::string> found;
-    for (const auto& e : fs::directory_iterator(dir_.path() / sub)) {
-      found.insert(e.path().filename().string());
-    }
-    return found;
-  }
-  template <typename Action>
-  FileError error_of(Action action) {
-    try {
-      action();
-    } catch (const FileError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no FileError";
-    return FileError(FileStep::kRead, "", "", 0);
-  }
-
-  test_support::TempDir dir_;
-};
+class FileJournal : public platform_test::FileTest {};
 
 TEST_F(FileJournal, ASetAppearsAsANewDirectoryWhole) {
   platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}});

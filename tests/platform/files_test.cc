@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/file_journal.h"
+#include "tests/platform/file_test_fixture.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
@@ -30,30 +31,7 @@ namespace fs = std::filesystem;
 using platform::FileError;
 using platform::FileStep;
 
-class Files : public testing::Test {
- protected:
-  fs::path path(const std::string& name) const { return dir_.path() / name; }
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-      found.insert(e.path().filename().string());
-    }
-    return found;
-  }
-  // The FileError that `action` throws.
-  template <typename Action>
-  FileError error_of(Action action) {
-    try {
-      action();
-    } catch (const FileError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no FileError";
-    return FileError(FileStep::kRead, "", "", 0);
-  }
-
-  test_support::TempDir dir_;
-};
+class Files : public platform_test::FileTest {};
 
 platform::ReplaceOptions allowing_replace() {
   platform::ReplaceOptions options;

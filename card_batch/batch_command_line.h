@@ -10,14 +10,14 @@
 
 #include "card_batch/record_selection.h"
 #include "card_preview/sheet_layout.h"
+#include "platform/option_table.h"
 
 namespace card_batch {
 
 enum class CardOrder { kNumber, kName };
 
 struct BatchCommand {
-  bool help = false;
-  bool version = false;
+  platform::InfoRequest info = platform::InfoRequest::kNone;  // the rest is empty when asked
   std::string source;
   std::optional<RecordSelection> people;
   std::optional<RecordSelection> marriages;
@@ -36,10 +36,10 @@ struct BatchCommand {
 };
 
 // `arguments` without the program name. Options take their value as the next argument or
-// after "=" (--people=all); "--" ends the options. Throws UsageError.
+// after "=" (--people=all); "--" ends the options. Throws platform::UsageError, also for a
+// letter in --options that is no option code of zeb.
 BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments);
 
 std::string batch_usage();
-std::string batch_version();
 
 }  // namespace card_batch

@@ -27,7 +27,7 @@ struct CardList {
   std::size_t size() const { return people.size() + marriages.size(); }
 };
 
-// Throws BatchError for a number beyond the database.
+// Throws platform::ErrorStop for a number beyond the database.
 CardList choose_cards(const paf::Database& db, const CardChoice& choice);
 
 // A typed surname (UTF-8) in the capitals the cards print: code page 437, a..z as capitals,

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <string>
 
-#include "card_batch/batch_error.h"
 #include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "platform/dos_path.h"
-#include "platform/file_journal.h"
+#include "platform/error_stop.h"
 #include "platform/files.h"
 
 namespace card_batch {
@@ -38,23 +37,23 @@ CardSource open_directory(const fs::path& dir, const std::string& source, std::o
     switch (error.fault()) {
       case paf::DatabaseFault::kNoDirectory:
       case paf::DatabaseFault::kNotADirectory:
-        throw BatchError(source + ": no such data directory or GEDCOM file");
+        throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
       case paf::DatabaseFault::kFileMissing:
-        throw BatchError(source + " is not a PAF 2 data directory: it holds no " +
-                         std::string(paf::data_file(*error.file()).dos_name));
+        throw platform::ErrorStop(source + " is not a PAF 2 data directory: it holds no " +
+                                  std::string(paf::data_file(*error.file()).dos_name));
       default:
-        throw BatchError("cannot read the database: " + std::string(error.what()));
+        throw platform::ErrorStop("cannot read the database: " + std::string(error.what()));
     }
   }
 }
 
 std::string read_gedcom_file(const fs::path& path) {
   try {
-    return platform::read_whole_file(path, paf_convert::kGedcomFileSizeLimit);
+    return platform::read_whole_stream(path, paf_convert::kGedcomFileSizeLimit);
   } catch (const platform::FileError& error) {
     std::string reason = error.reason();
     if (error.error() == EFBIG) reason += " (the limit for a GEDCOM file)";
-    throw BatchError("cannot read " + path.string() + ": " + reason);
+    throw platform::ErrorStop("cannot read " + path.string() + ": " + reason);
   }
 }
 
@@ -63,7 +62,8 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
     const paf_convert::GedcomFile gedcom(read_gedcom_file(path));
     paf_convert::ImportResult result = paf_convert::import_gedcom(gedcom);
     if (result.individuals == 0 && result.families == 0) {
-      throw BatchError(path.string() + " does not import: it holds no individuals or families");
+      throw platform::ErrorStop(path.string() +
+                                " does not import: it holds no individuals or families");
     }
     paf_convert::print_warnings(report, result.report);
     report << "Imported " << path.string() << " in memory (" << gedcom.description()
@@ -71,20 +71,20 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
     paf_convert::print_report(report, result.report);
     return CardSource{result.database.database(), path.string() + " (GEDCOM)", {}};
   } catch (const paf_convert::ConversionError& error) {
-    throw BatchError(path.string() + " does not import: " + error.what());
+    throw platform::ErrorStop(path.string() + " does not import: " + error.what());
   }
 }
 
 }  // namespace
 
 CardSource open_card_source(const std::string& source, const fs::path& current_dir,
-                            std::ostream& report) {
+                            std::ostream& report, std::ostream& notices) {
   const fs::path path = platform::resolve_dos_path(source, current_dir);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (fs::is_directory(status)) return open_directory(path, source, report);
+  if (fs::is_directory(status)) return open_directory(path, source, notices);
   if (fs::exists(status)) return import_gedcom_file(path, report);
-  throw BatchError(source + ": no such data directory or GEDCOM file");
+  throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
 }
 
 }  // namespace card_batch

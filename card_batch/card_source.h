@@ -22,9 +22,9 @@ struct CardSource {
 // Opens `source` relative to `current_dir`. A directory must hold INDIV2.DAT (in any letter
 // case); a missing NAME2.DAT or MARR2.DAT reads as empty, and nothing is created. A journal
 // that a stopped program left in the directory is ended first. A GEDCOM file's conversion
-// report, and what the lock and the journal have to say, go to `report`. Throws BatchError
-// naming the source.
+// report goes to `report`, what the lock and the journal have to say (a wait, a replacement
+// ended) to `notices`. Throws platform::ErrorStop naming the source.
 CardSource open_card_source(const std::string& source, const std::filesystem::path& current_dir,
-                            std::ostream& report);
+                            std::ostream& report, std::ostream& notices);
 
 }  // namespace card_batch

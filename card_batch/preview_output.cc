@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "card_batch/batch_error.h"
 #include "card_batch/raw_output.h"
-#include "card_preview/preview_command_line.h"
+#include "card_preview/output_file.h"
 #include "card_printer/card_output.h"
+#include "platform/error_stop.h"
 
 namespace card_batch {
 namespace {
@@ -68,7 +68,8 @@ void PreviewOutput::add_page(const card_preview::Page& page) {
 
 std::size_t PreviewOutput::finish() {
   interpreter_.finish();
-  if (pages_ == 0) throw BatchError("no card was printed, so there is no PDF or PNG to make");
+  if (pages_ == 0)
+    throw platform::ErrorStop("no card was printed, so there is no PDF or PNG to make");
   if (png_files_) png_files_->finish();
   if (pdf_) {
     pdf_->finish();

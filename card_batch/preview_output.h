@@ -21,18 +21,18 @@ namespace card_batch {
 
 class PreviewOutput : public platform::PrinterChannel {
  public:
-  // Throws BatchError when an output exists and `force` is false.
+  // Throws platform::ErrorStop when an output exists and `force` is false.
   PreviewOutput(std::optional<std::string> pdf_path, std::optional<std::string> png_prefix,
                 const card_printer::CardSettings& settings, const card_preview::PaperChoice& paper,
                 bool force);
 
-  // Draws each card the bytes complete. Throws BatchError for a PNG image that exists, and the
-  // preview's errors (a file that cannot be written, a drawing that fails).
+  // Draws each card the bytes complete. Throws platform::ErrorStop for a PNG image that exists, and
+  // the preview's errors (a file that cannot be written, a drawing that fails).
   void write(std::string_view bytes) override { interpreter_.feed(bytes); }
   void flush() override {}
 
   // Draws the last card and puts the files in place. Returns the number of cards. Throws
-  // BatchError when no card was printed.
+  // platform::ErrorStop when no card was printed.
   std::size_t finish();
   std::size_t cards() const { return pages_; }
   // The PDF's pages, once finished.

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "card_batch/batch_error.h"
 #include "platform/code_file_names.h"
+#include "platform/error_stop.h"
 #include "platform/files.h"
 
 namespace card_batch {
@@ -15,7 +15,8 @@ std::string read_code_file(const std::filesystem::path& path) {
   try {
     return platform::read_whole_file(path, platform::kNoSizeLimit);
   } catch (const platform::FileError& error) {
-    throw BatchError("cannot read the printer codes " + path.string() + ": " + error.reason());
+    throw platform::ErrorStop("cannot read the printer codes " + path.string() + ": " +
+                              error.reason());
   }
 }
 

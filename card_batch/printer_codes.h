@@ -25,7 +25,7 @@ struct CodeFiles {
 };
 
 // `setup_file` and `reset_file` are paths as given (a missing one is an error); without them,
-// ESCGEN.ZEB and reset.ZEB of `current_dir` in any letter case. Throws BatchError naming a
+// ESCGEN.ZEB and reset.ZEB of `current_dir` in any letter case. Throws platform::ErrorStop naming a
 // file that cannot be read.
 CodeFiles read_code_files(const std::optional<std::string>& setup_file,
                           const std::optional<std::string>& reset_file,

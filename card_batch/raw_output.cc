@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "card_batch/batch_error.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
 
@@ -17,7 +16,7 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 class RawOutput : public platform::PrinterChannel {
  public:
-  // Puts the stream in place. Throws BatchError naming the target.
+  // Puts the stream in place. Throws platform::ErrorStop naming the target.
   virtual void commit() = 0;
   std::uint64_t bytes_written() const { return bytes_; }
 
@@ -26,7 +25,7 @@ class RawOutput : public platform::PrinterChannel {
 };
 
 [[noreturn]] void fail(const std::string& target, int error) {
-  throw BatchError("cannot write " + target + ": " + std::strerror(error));
+  throw platform::ErrorStop("cannot write " + target + ": " + std::strerror(error));
 }
 
 // A descriptor written through a large buffer.
@@ -109,7 +108,7 @@ void check_output_path(const std::string& path, bool force) {
   if (::stat(path.c_str(), &st) != 0) return;
   if (S_ISDIR(st.st_mode)) fail(path, EISDIR);
   if (S_ISREG(st.st_mode) && !force) {
-    throw BatchError(path + " exists: give --force to replace it");
+    throw platform::ErrorStop(path + " exists: give --force to replace it");
   }
 }
 
@@ -123,7 +122,7 @@ std::uint64_t write_raw_stream(const std::string& target, bool force,
       output = std::make_unique<CommandOutput>(
           platform::open_printer(platform::PrinterDevice{"output", target}));
     } catch (const platform::ErrorStop& stop) {
-      throw BatchError(stop.what());
+      throw platform::ErrorStop(stop.what());
     }
   }
   if (output) {
@@ -147,9 +146,9 @@ std::uint64_t write_raw_stream(const std::string& target, bool force,
         options);
   } catch (const platform::FileError& error) {
     if (error.step() == platform::FileStep::kRefused) {
-      throw BatchError(target + " exists: give --force to replace it");
+      throw platform::ErrorStop(target + " exists: give --force to replace it");
     }
-    throw BatchError("cannot write " + target + ": " + error.reason());
+    throw platform::ErrorStop("cannot write " + target + ": " + error.reason());
   }
   return bytes;
 }

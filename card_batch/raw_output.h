@@ -13,14 +13,14 @@
 
 namespace card_batch {
 
-// Throws BatchError when `path` is an existing regular file and `force` is false, or a
+// Throws platform::ErrorStop when `path` is an existing regular file and `force` is false, or a
 // directory; used before any work, so a refusal costs nothing.
 void check_output_path(const std::string& path, bool force);
 
 // Runs `produce` with a channel to `target` and, when it returns, puts the stream in place:
 // flushes, syncs and renames the file, or closes the device or the command and reports its
-// failure. Returns the bytes written. Throws BatchError naming the target; whatever `produce`
-// throws leaves no temporary file and an old file as it was.
+// failure. Returns the bytes written. Throws platform::ErrorStop naming the target; whatever
+// `produce` throws leaves no temporary file and an old file as it was.
 std::uint64_t write_raw_stream(const std::string& target, bool force,
                                const std::function<void(platform::PrinterChannel&)>& produce);
 

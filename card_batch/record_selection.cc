@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "card_batch/batch_error.h"
+#include "platform/error_stop.h"
+#include "platform/option_table.h"
 
 namespace card_batch {
 namespace {
@@ -35,8 +36,8 @@ std::uint32_t number_of(std::string_view digits) {
 RecordSelection parse_selection(std::string_view option, std::string_view text) {
   RecordSelection selection;
   const auto refuse = [&](std::string_view part, std::string_view why) {
-    throw UsageError(std::string(option) + ": cannot use \"" + std::string(part) + "\" (" +
-                     std::string(why) + ")");
+    throw platform::UsageError(std::string(option) + ": cannot use \"" + std::string(part) +
+                               "\" (" + std::string(why) + ")");
   };
   if (trimmed(text) == "all") {
     selection.all = true;
@@ -70,8 +71,9 @@ void check_within(const RecordSelection& selection, std::uint32_t last, std::str
     if (range.last <= last) continue;
     const std::uint32_t beyond = range.first > last ? range.first : last + 1;
     const std::string w(word);
-    throw BatchError(w + " " + std::to_string(beyond) + " is beyond the database (its last " + w +
-                     " is " + std::to_string(last) + ")");
+    throw platform::ErrorStop(w + " " + std::to_string(beyond) +
+                              " is beyond the database (its last " + w + " is " +
+                              std::to_string(last) + ")");
   }
 }
 

@@ -18,18 +18,18 @@ struct RecordSelection {
   std::vector<NumberRange> ranges;  // as given; the numbers are 1 or more, first <= last
 };
 
-// Parses the value of `option` ("--people"). Throws UsageError naming the option and the part
-// that does not parse.
+// Parses the value of `option` ("--people"). Throws platform::UsageError naming the option and the
+// part that does not parse.
 RecordSelection parse_selection(std::string_view option, std::string_view text);
 
 // The numbers selected, ascending and each once, for a file whose last number is `last`.
-// "all" gives every number from 1 to `last` for which `in_use` is true. Throws BatchError
+// "all" gives every number from 1 to `last` for which `in_use` is true. Throws platform::ErrorStop
 // naming the first number past `last` (`word` is "RIN" or "MRIN").
 template <typename InUse>
 std::vector<std::uint32_t> selected_numbers(const RecordSelection& selection, std::uint32_t last,
                                             std::string_view word, InUse in_use);
 
-// The check of selected_numbers, on its own: throws BatchError for a number past `last`.
+// The check of selected_numbers, on its own: throws platform::ErrorStop for a number past `last`.
 void check_within(const RecordSelection& selection, std::uint32_t last, std::string_view word);
 
 template <typename InUse>

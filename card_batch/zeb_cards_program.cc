@@ -1,12 +1,12 @@
 #include "card_batch/zeb_cards_program.h"
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "card_batch/batch_command_line.h"
-#include "card_batch/batch_error.h"
 #include "card_batch/card_adapter.h"
 #include "card_batch/card_list.h"
 #include "card_batch/card_source.h"
@@ -19,8 +19,11 @@
 #include "card_printer/options.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
+#include "platform/option_table.h"
+#include "platform/program_shell.h"
 
 namespace card_batch {
 namespace {
@@ -53,7 +56,8 @@ CardLooks card_looks(const BatchCommand& command, const std::filesystem::path& c
     const std::optional<card_printer::OptionFileContent> content =
         card_printer::read_option_file(path);
     if (!content) {
-      throw BatchError("--config: " + path.string() + " is missing or has fewer than two lines");
+      throw platform::ErrorStop("--config: " + path.string() +
+                                " is missing or has fewer than two lines");
     }
     // As zeb: replacement characters shorter than eight are not used.
     if (content->replacement_characters.size() >= 8) {
@@ -122,7 +126,11 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
     env.err << kNoSetupCodesWarning << std::flush;
   }
 
-  const CardSource source = open_card_source(command.source, env.current_dir, env.err);
+  // --quiet leaves nothing but errors: the report of a GEDCOM import goes nowhere too.
+  std::ostream quiet(nullptr);
+  std::ostream& report = command.quiet ? quiet : env.err;
+  // What the database's lock and journal say is said also then: a wait, a replacement ended.
+  const CardSource source = open_card_source(command.source, env.current_dir, report, env.err);
   CardChoice choice{command.people, command.marriages, std::nullopt, command.order};
   if (command.surname) choice.surname = surname_as_printed(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
@@ -132,6 +140,13 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   const auto print_cards = [&](const CardLook& look, platform::PrinterChannel* raw,
                                PreviewOutput* to_preview) {
     ProgressMeter meter(env.err, env.err_is_terminal && !command.quiet, env.err_columns);
+    // A message that stops the run starts on a line of its own, not behind the bar.
+    struct BarRemovedOnFailure {
+      ProgressMeter& meter;
+      ~BarRemovedOnFailure() {
+        if (std::uncaught_exceptions() > 0) meter.finish();
+      }
+    } bar_removed{meter};
     // Records are counted as they are taken to be laid out (on the layout threads, a little
     // ahead of their printing), continuation cards as they are printed.
     std::atomic<std::uint64_t> taken{0};
@@ -193,27 +208,21 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
 }  // namespace
 
 int run_zeb_cards(const std::vector<std::string>& arguments, const BatchEnvironment& env) {
-  try {
-    const BatchCommand command = parse_batch_command_line(arguments);
-    if (command.help) {
-      env.out << batch_usage();
-      return 0;
-    }
-    if (command.version) {
-      env.out << batch_version();
-      return 0;
-    }
-    return run(command, env);
-  } catch (const UsageError& error) {
-    env.err << "zeb-cards: " << error.what() << "\nTry 'zeb-cards --help'.\n";
-    return 2;
-  } catch (const platform::Interrupted& stopped) {
-    env.err << "\nzeb-cards: stopped; no output was written\n";
-    return platform::status_for_signal(stopped.signal);
-  } catch (const std::exception& error) {
-    env.err << "zeb-cards: " << error.what() << "\n";
-    return 1;
-  }
+  return platform::run_reporting(
+      "zeb-cards",
+      [&] {
+        const BatchCommand command = parse_batch_command_line(arguments);
+        if (platform::answer_info_request(command.info, "zeb-cards", batch_usage, env.out)) {
+          return platform::kStatusDone;
+        }
+        try {
+          return run(command, env);
+        } catch (const platform::Interrupted&) {
+          env.err << "\nzeb-cards: stopped; no output was written\n";
+          throw;
+        }
+      },
+      env.err);
 }
 
 }  // namespace card_batch

@@ -3,50 +3,64 @@
 // file of any size takes the memory of a few cards.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "card_preview/background_commit.h"
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
+#include "card_preview/gedcom_start.h"
 #include "card_preview/output_file.h"
 #include "card_preview/pdf_writer.h"
 #include "card_preview/preview_command_line.h"
-#include "platform/files.h"
+#include "platform/error_stop.h"
+#include "platform/exit_status.h"
+#include "platform/option_table.h"
+#include "platform/program_shell.h"
 
 namespace {
-
-struct InputError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 constexpr std::size_t kReadSize = 1 << 16;
 constexpr const char* kWideLinesWarning =
     "lines wider than the card: no condensed-print code at the start of the stream? see escgen";
 
-// Hands everything that `fd` gives to the interpreter, each piece as soon as it arrives (from
-// a pipe, what the writer has sent so far).
-void read_all(int fd, const std::string& name, card_preview::EscpInterpreter& interpreter) {
-  std::vector<char> buffer(kReadSize);
+// One read of `fd` into `buffer`; 0 at the end.
+std::size_t read_some(int fd, const std::string& name, std::vector<char>& buffer) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n == 0) return;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw InputError("cannot read " + name + ": " + std::strerror(errno));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) {
+      throw platform::ErrorStop("cannot read " + name + ": " + std::strerror(errno));
     }
-    interpreter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+}
+
+// Hands everything that `fd` gives to the interpreter, each piece as soon as it arrives (from
+// a pipe, what the writer has sent so far). The first bytes are held until they show that the
+// stream is no GEDCOM file.
+void read_all(int fd, const std::string& name, card_preview::EscpInterpreter& interpreter) {
+  std::vector<char> buffer(kReadSize);
+  std::string start;
+  card_preview::StreamStart kind = card_preview::StreamStart::kUndecided;
+  while (kind == card_preview::StreamStart::kUndecided) {
+    const std::size_t n = read_some(fd, name, buffer);
+    start.append(buffer.data(), n);
+    kind = card_preview::classify_stream_start(start, n == 0);
+  }
+  if (kind == card_preview::StreamStart::kGedcom) {
+    throw platform::ErrorStop(name + " is a GEDCOM file: print it with zeb-cards");
+  }
+  interpreter.feed(start);
+  if (start.empty()) return;
+  while (const std::size_t n = read_some(fd, name, buffer)) {
+    interpreter.feed(std::string_view(buffer.data(), n));
   }
 }
 
@@ -54,7 +68,7 @@ void read_input(const std::optional<std::string>& path,
                 card_preview::EscpInterpreter& interpreter) {
   if (!path) return read_all(STDIN_FILENO, "standard input", interpreter);
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw InputError("cannot read " + *path + ": " + std::strerror(errno));
+  if (fd < 0) throw platform::ErrorStop("cannot read " + *path + ": " + std::strerror(errno));
   try {
     read_all(fd, *path, interpreter);
     ::close(fd);
@@ -73,29 +87,7 @@ void warn_of_wide_lines(const card_preview::StreamReport& report) {
             << (report.wide_cards == 1 ? " card" : " cards") << ")\n";
 }
 
-// Ctrl-C, SIGTERM and SIGHUP end the program as usual, but first remove the half-written
-// temporary file beside the PDF (or PNG), which would otherwise stay.
-void end_at_signal(int signal_number) {
-  card_preview::remove_output_temporaries();
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-void remove_temporaries_at_signals() {
-  struct sigaction action {};
-  action.sa_handler = end_at_signal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction previous {};
-    // A signal ignored by the parent (nohup, a background job) stays ignored.
-    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-      continue;
-    ::sigaction(signal_number, &action, nullptr);
-  }
-}
-
-int run(const card_preview::PreviewCommand& command) {
-  remove_temporaries_at_signals();
+int draw_cards(const card_preview::PreviewCommand& command) {
   const std::string input_name = command.input_path.value_or("standard input");
   // The PDF file is opened with the first card, so that a stream with none leaves it alone.
   std::optional<card_preview::OutputFile> pdf_file;
@@ -158,35 +150,27 @@ int run(const card_preview::PreviewCommand& command) {
   return 0;
 }
 
+int run(const std::vector<std::string>& arguments) {
+  const card_preview::PreviewCommand command = card_preview::parse_preview_command_line(arguments);
+  if (platform::answer_info_request(command.info, "zeb-preview", card_preview::preview_usage)) {
+    return platform::kStatusDone;
+  }
+  if (!command.input_path && ::isatty(STDIN_FILENO)) {
+    // Printer bytes are never typed: the user forgot the file name.
+    throw platform::UsageError("no printer file given, and standard input is a terminal");
+  }
+  return draw_cards(command);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::make_standard_descriptors_valid();
   struct ReleaseCachesAtExit {
     ~ReleaseCachesAtExit() { card_preview::release_drawing_caches(); }
   } release_caches;
-  try {
-    const card_preview::PreviewCommand command =
-        card_preview::parse_preview_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    if (command.help) {
-      std::cout << card_preview::preview_usage();
-      return 0;
-    }
-    if (command.version) {
-      std::cout << card_preview::preview_version();
-      return 0;
-    }
-    if (!command.input_path && ::isatty(STDIN_FILENO)) {
-      // Printer bytes are never typed: the user forgot the file name.
-      throw card_preview::CommandLineError(
-          "no printer file given, and standard input is a terminal");
-    }
-    return run(command);
-  } catch (const card_preview::CommandLineError& error) {
-    std::cerr << "zeb-preview: " << error.what() << "\nTry 'zeb-preview --help'.\n";
-    return 2;
-  } catch (const std::exception& error) {
-    std::cerr << "zeb-preview: " << error.what() << "\n";
-    return 1;
-  }
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // A stop signal removes the half-written temporary beside the PDF (or PNG) and ends the
+  // program at once.
+  return platform::run_program(
+      "zeb-preview", [&] { return run(arguments); }, platform::StopResponse::kEndAtOnce);
 }

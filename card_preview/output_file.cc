@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <utility>
+
+#include "platform/error_stop.h"
 
 namespace card_preview {
 namespace {
@@ -22,7 +25,7 @@ platform::ReplaceOptions output_options(bool replace_existing) {
 
 OutputFile::OutputFile(std::string path, bool replace_existing) : path_(std::move(path)) {
   if (path_ == "-") {
-    std::fflush(stdout);
+    std::cout.flush();  // what the program wrote before comes first
     path_ = "standard output";
     stdout_buffer_.reserve(kBufferSize);
     return;
@@ -36,9 +39,9 @@ OutputFile::OutputFile(std::string path, bool replace_existing) : path_(std::mov
 
 void OutputFile::fail(const platform::FileError& error) const {
   if (error.step() == platform::FileStep::kRefused) {
-    throw OutputError(path_ + " exists: give --force to replace it");
+    throw platform::ErrorStop(path_ + " exists: give --force to replace it");
   }
-  throw OutputError("cannot write " + path_ + ": " + error.reason());
+  throw platform::ErrorStop("cannot write " + path_ + ": " + error.reason());
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -59,7 +62,7 @@ void OutputFile::flush_standard_output() {
   while (!rest.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw OutputError("cannot write " + path_ + ": " + std::strerror(errno));
+    if (n < 0) throw platform::ErrorStop("cannot write " + path_ + ": " + std::strerror(errno));
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
   stdout_buffer_.clear();
@@ -81,6 +84,12 @@ void write_output_file(const std::string& path, std::string_view bytes, bool rep
   OutputFile file(path, replace_existing);
   file.write(bytes);
   file.commit();
+}
+
+std::string png_file_name(const std::string& prefix, std::size_t number) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "-%03zu.png", number);
+  return prefix + digits;
 }
 
 }  // namespace card_preview

@@ -5,8 +5,8 @@
 // standard output; a path that names a device or pipe is written directly. The bytes may come
 // in many pieces, so that a large file is written as it is made.
 
+#include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,14 +14,9 @@
 
 namespace card_preview {
 
-class OutputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Every failure throws OutputError "cannot write PATH: reason". Without `replace_existing`, a
-// file of the name is never replaced, not even one that another program puts there while this
-// one is written: OutputError "PATH exists: give --force to replace it".
+// Every failure throws platform::ErrorStop "cannot write PATH: reason". Without
+// `replace_existing`, a file of the name is never replaced, not even one that another program
+// puts there while this one is written: ErrorStop "PATH exists: give --force to replace it".
 class OutputFile {
  public:
   // Opens the temporary file (or the device, pipe or standard output).
@@ -53,5 +48,8 @@ inline void remove_output_temporaries() noexcept { platform::remove_replacement_
 // All of a file at once.
 void write_output_file(const std::string& path, std::string_view bytes,
                        bool replace_existing = true);
+
+// The PNG file of card `number` (counted from 1): PREFIX-001.png, PREFIX-002.png, ...
+std::string png_file_name(const std::string& prefix, std::size_t number);
 
 }  // namespace card_preview

@@ -1,11 +1,12 @@
 #include "card_preview/preview_command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
-#include "basic/program_info.h"
+#include "platform/option_table.h"
 
 namespace card_preview {
 namespace {
@@ -19,7 +20,7 @@ double number_in_range(const std::string& option, const std::string& text, doubl
       value > high) {
     char range[64];
     std::snprintf(range, sizeof range, "%g to %g", low, high);
-    throw CommandLineError(option + " wants a number from " + range + ", not \"" + text + "\"");
+    throw platform::UsageError(option + " wants a number from " + range + ", not \"" + text + "\"");
   }
   return value;
 }
@@ -27,7 +28,7 @@ double number_in_range(const std::string& option, const std::string& text, doubl
 int whole_number_in_range(const std::string& option, const std::string& text, int low, int high) {
   const double value = number_in_range(option, text, low, high);
   if (value != std::floor(value)) {
-    throw CommandLineError(option + " wants a whole number, not \"" + text + "\"");
+    throw platform::UsageError(option + " wants a whole number, not \"" + text + "\"");
   }
   return static_cast<int>(value);
 }
@@ -49,88 +50,72 @@ void check_paper_options(const PaperChoice& paper, bool paper_given, bool margin
 PreviewCommand parse_preview_command_line(const std::vector<std::string>& arguments) {
   PreviewCommand command;
   bool paper_given = false, margin_given = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string option = arguments[i];
-    std::optional<std::string> inline_value;
-    if (option.rfind("--", 0) == 0) {
-      if (const auto equals = option.find('='); equals != std::string::npos) {
-        inline_value = option.substr(equals + 1);
-        option.resize(equals);
-      }
-    }
-    auto value = [&]() -> std::string {
-      if (inline_value) return *inline_value;
-      if (i + 1 >= arguments.size()) throw CommandLineError(option + " wants a value");
-      return arguments[++i];
-    };
-    auto no_value = [&] {
-      if (inline_value) throw CommandLineError(option + " takes no value");
-    };
-    if (option == "--help" || option == "-h") {
-      no_value();
-      if (!command.version) command.help = true;  // the first of the two counts
-    } else if (option == "--version") {
-      no_value();
-      if (!command.help) command.version = true;
-    } else if (option == "--pdf") {
-      command.pdf_path = value();
-      if (command.pdf_path->empty()) throw CommandLineError("--pdf wants a file name");
-    } else if (option == "--png") {
-      command.png_prefix = value();
-      if (command.png_prefix->empty()) throw CommandLineError("--png wants a file name prefix");
-    } else if (option == "--dpi") {
-      command.image.dpi = number_in_range(option, value(), 10, 2400);
-    } else if (option == "--card-length") {
-      command.settings.card_length = whole_number_in_range(option, value(), 1, 999);
-    } else if (option == "--width") {
-      command.settings.page_width_in = number_in_range(option, value(), 0.5, 100);
-    } else if (option == "--height") {
-      command.settings.page_height_in = number_in_range(option, value(), 0.5, 100);
-    } else if (option == "--paper") {
-      const std::string name = value();
-      const std::optional<Paper> paper = paper_named(name);
-      if (!paper) throw CommandLineError("--paper takes card, letter or a4, not \"" + name + "\"");
-      command.paper.paper = *paper;
-      paper_given = true;
-    } else if (option == "--margin") {
-      const std::string text = value();
-      const std::optional<double> margin = length_in_inches(text);
-      if (!margin) {
-        throw CommandLineError("--margin wants a length such as 0.2in, 5mm or 14pt, not \"" + text +
-                               "\"");
-      }
-      command.paper.margin_in = *margin;
-      margin_given = true;
-    } else if (option == "--outline") {
-      no_value();
-      command.image.outline = true;
-    } else if (option.size() > 1 && option[0] == '-') {
-      throw CommandLineError("unknown option " + arguments[i]);
-    } else if (command.input_path) {
-      throw CommandLineError("only one printer file, not also " + arguments[i]);
-    } else {
-      command.input_path = option == "-" ? std::optional<std::string>() : option;
-      if (option == "-") continue;
-    }
-  }
+  const std::vector<platform::Option> options = {
+      {"--pdf", true,
+       [&](const std::string& v) {
+         if (v.empty()) throw platform::UsageError("--pdf wants a file name");
+         command.pdf_path = v;
+       }},
+      {"--png", true,
+       [&](const std::string& v) {
+         if (v.empty()) throw platform::UsageError("--png wants a file name prefix");
+         command.png_prefix = v;
+       }},
+      {"--dpi", true,
+       [&](const std::string& v) { command.image.dpi = number_in_range("--dpi", v, 10, 2400); }},
+      {"--card-length", true,
+       [&](const std::string& v) {
+         command.settings.card_length = whole_number_in_range("--card-length", v, 1, 999);
+       }},
+      {"--width", true,
+       [&](const std::string& v) {
+         command.settings.page_width_in = number_in_range("--width", v, 0.5, 100);
+       }},
+      {"--height", true,
+       [&](const std::string& v) {
+         command.settings.page_height_in = number_in_range("--height", v, 0.5, 100);
+       }},
+      {"--paper", true,
+       [&](const std::string& name) {
+         const std::optional<Paper> paper = paper_named(name);
+         if (!paper) {
+           throw platform::UsageError("--paper takes card, letter or a4, not \"" + name + "\"");
+         }
+         command.paper.paper = *paper;
+         paper_given = true;
+       }},
+      {"--margin", true,
+       [&](const std::string& text) {
+         const std::optional<double> margin = length_in_inches(text);
+         if (!margin) {
+           throw platform::UsageError("--margin wants a length such as 0.2in, 5mm or 14pt, not \"" +
+                                      text + "\"");
+         }
+         command.paper.margin_in = *margin;
+         margin_given = true;
+       }},
+      {"--outline", false, [&](const std::string&) { command.image.outline = true; }},
+  };
+  bool input_given = false;
+  command.info = platform::read_options(arguments, options, [&](const std::string& operand) {
+    if (input_given) throw platform::UsageError("only one printer file, not also " + operand);
+    input_given = true;
+    if (operand != "-") command.input_path = operand;
+  });
+  if (command.info != platform::InfoRequest::kNone) return command;
   if (!command.pdf_path && !command.png_prefix) command.pdf_path = kDefaultPdfPath;
   try {
     check_paper_options(command.paper, paper_given, margin_given, command.pdf_path.has_value(),
                         command.settings);
   } catch (const PaperError& error) {
-    throw CommandLineError(error.what());
+    throw platform::UsageError(error.what());
   }
   const double side = std::max(command.settings.page_width_in, command.settings.page_height_in);
   if (command.png_prefix && side * command.image.dpi > 32767) {
-    throw CommandLineError("--dpi is too high for a card this size (at most 32767 pixels a side)");
+    throw platform::UsageError(
+        "--dpi is too high for a card this size (at most 32767 pixels a side)");
   }
   return command;
-}
-
-std::string png_file_name(const std::string& prefix, std::size_t number) {
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "-%03zu.png", number);
-  return prefix + digits;
 }
 
 std::string preview_usage() {
@@ -150,13 +135,11 @@ std::string preview_usage() {
          "                     two cards a sheet at their real size, with cut marks\n"
          "  --margin LENGTH    blank edge of a card page, such as 0.2in (default), 5mm, 14pt;\n"
          "                     0 draws the card edge to edge\n"
-         "  --help             show this help\n"
+         "  -h, --help         show this help\n"
          "  --version          show the version\n"
          "\n"
          "Without --pdf and --png the cards go to cards.pdf. A new card starts at every form\n"
          "feed and after each card length of lines.\n";
 }
-
-std::string preview_version() { return basic::version_text("zeb-preview"); }
 
 }  // namespace card_preview

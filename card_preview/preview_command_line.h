@@ -3,29 +3,23 @@
 //   zeb-preview [--pdf FILE] [--png PREFIX] [--dpi N] [--card-length N] [--width IN]
 //               [--height IN] [--outline] [--paper card|letter|a4] [--margin LENGTH]
 //               [PRINTER_FILE]
-//   zeb-preview --help | --version
+//   zeb-preview -h | --help | --version
 // Without --pdf and --png it writes cards.pdf. Without PRINTER_FILE it reads standard input.
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "card_preview/card_renderer.h"
 #include "card_preview/printed_page.h"
 #include "card_preview/sheet_layout.h"
+#include "platform/option_table.h"
 
 namespace card_preview {
 
-class CommandLineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct PreviewCommand {
-  bool help = false;
-  bool version = false;
-  std::optional<std::string> input_path;  // standard input when empty
+  platform::InfoRequest info = platform::InfoRequest::kNone;  // the rest is empty when asked
+  std::optional<std::string> input_path;                      // standard input when empty
   std::optional<std::string> pdf_path;
   std::optional<std::string> png_prefix;
   PreviewSettings settings;
@@ -35,7 +29,7 @@ struct PreviewCommand {
 
 inline constexpr const char* kDefaultPdfPath = "cards.pdf";
 
-// `arguments` without the program name. Throws CommandLineError naming the bad argument.
+// `arguments` without the program name. Throws platform::UsageError naming the bad argument.
 PreviewCommand parse_preview_command_line(const std::vector<std::string>& arguments);
 
 // The checks of --paper and --margin once a command line is read (zeb-cards' too): a margin
@@ -44,12 +38,6 @@ PreviewCommand parse_preview_command_line(const std::vector<std::string>& argume
 void check_paper_options(const PaperChoice& paper, bool paper_given, bool margin_given, bool pdf,
                          const PreviewSettings& settings);
 
-// The PNG file of card `number` (counted from 1): PREFIX-001.png, PREFIX-002.png, ...
-std::string png_file_name(const std::string& prefix, std::size_t number);
-
 std::string preview_usage();
-
-// The text of --version: the program, the package and its release, the licence.
-std::string preview_version();
 
 }  // namespace card_preview

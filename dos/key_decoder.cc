@@ -1,5 +1,7 @@
 #include "dos/key_decoder.h"
 
+#include <utility>
+
 #include "dos/cp437.h"
 
 namespace dos {
@@ -143,10 +145,16 @@ void KeyDecoder::feed(unsigned char b, std::vector<Key>& out) {
         intermediate_ = false;
       } else if (b == kEscapeByte) {
         out.push_back(escape_key());  // ESC ESC: the first is the Escape key
+      } else if (b >= 0xC2 && b <= 0xF4) {
+        // Alt with a character beyond ASCII: the whole character belongs to the key.
+        utf8_.assign(1, static_cast<char>(b));
+        utf8_length_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        alt_ = true;
+        state_ = State::kUtf8;
       } else {
-        out.push_back(escape_key());
+        // What Alt and a key send: one key that nothing of the PC knows.
+        out.push_back(ignored_key());
         state_ = State::kGround;
-        feed(b, out);
       }
       return;
 
@@ -271,11 +279,19 @@ void KeyDecoder::finish_utf8(std::vector<Key>& out) {
   }
   state_ = State::kGround;
   utf8_.clear();
-  if (auto b = unicode_to_cp437(c)) out.push_back(byte_key(*b));
+  if (std::exchange(alt_, false)) {
+    out.push_back(ignored_key());
+  } else if (auto b = unicode_to_cp437(c)) {
+    out.push_back(byte_key(*b));
+  }
 }
 
 void KeyDecoder::emit_raw_utf8(std::vector<Key>& out) {
-  for (char c : utf8_) out.push_back(Key(1, c));
+  if (std::exchange(alt_, false)) {
+    out.push_back(ignored_key());  // Alt and a broken character: still one key
+  } else {
+    for (char c : utf8_) out.push_back(Key(1, c));
+  }
   utf8_.clear();
   state_ = State::kGround;
 }

@@ -8,7 +8,8 @@
 //   whole, modifier parameters included (ESC [ 1 5 ; 2 ~ is F5; modifiers are dropped). A
 //   sequence the decoder does not know gives one ignored_key(), never characters.
 // - A lone ESC followed by a pause is the Escape key (byte 27). ESC followed at once by a
-//   byte that starts no sequence (the Alt key) is the Escape key, then that byte.
+//   character that starts no sequence is what Alt and that key send: one ignored_key(), so
+//   Alt+1 never counts as 1. ESC ESC is the Escape key, then the second ESC anew.
 // - CR, LF and CR LF are each one Enter key ("\r").
 // - A UTF-8 character becomes its code page 437 byte, and is dropped when there is none.
 //   Bytes that are not valid UTF-8 are taken as code page 437 bytes themselves, so that a
@@ -51,6 +52,7 @@ class KeyDecoder {
   bool intermediate_ = false;
   std::string utf8_;  // bytes of the UTF-8 character being read
   std::size_t utf8_length_ = 0;
+  bool alt_ = false;  // the UTF-8 character being read came right after an ESC
 };
 
 // Decodes a whole input: every byte, then a flush.

@@ -1,13 +1,14 @@
 // escgen: asks for the printer codes that set up and reset the printer and writes them as
 // ESCGEN.ZEB and RESET.ZEB in the current directory.
 
-#include <cstdio>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "basic/program_info.h"
 #include "escape_codes/escgen_program.h"
-#include "platform/files.h"
+#include "platform/exit_status.h"
+#include "platform/option_table.h"
+#include "platform/program_shell.h"
 #include "platform/terminal_program.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::string usage() {
          "ends) in the current directory. For an Epson printer: 27 15 27 48 (condensed\n"
          "print, 8 lines per inch) and 27 64 (reset).\n"
          "\n"
-         "  --help     show this text;  --version  show the version\n"
+         "  -h, --help  show this text;  --version  show the version\n"
          "\n"
          "The manual: " +
          std::string(basic::installed_manual_path()) + " and man escgen.\n";
@@ -28,16 +29,15 @@ std::string usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::make_standard_descriptors_valid();
-  // --help and --version as the first argument answer on standard output and end; no file is
-  // opened or written.
-  if (argc >= 2 &&
-      (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
-    const std::string text =
-        std::string_view(argv[1]) == "--help" ? usage() : basic::version_text("escgen");
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  return platform::run_terminal_program(
-      "escgen", [](dos::Console& console) { return escape_codes::run_escgen(console, "."); });
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return platform::run_program("escgen", [&] {
+    // Nothing but -h, --help or --version is taken, so that a mistyped argument never starts
+    // the dialogue that replaces the code files.
+    if (platform::answer_info_request(platform::read_info_options(arguments), "escgen", usage)) {
+      return platform::kStatusDone;
+    }
+    if (!arguments.empty()) throw platform::UsageError("unexpected argument " + arguments[0]);
+    return platform::run_terminal_program(
+        "escgen", [](dos::Console& console) { return escape_codes::run_escgen(console, "."); });
+  });
 }

@@ -2,6 +2,7 @@
 
 #include "paf/open_database.h"
 #include "paf_convert/conversion_report.h"
+#include "platform/interrupt.h"
 
 namespace paf_convert {
 namespace {
@@ -78,6 +79,7 @@ void write_database(const paf::DatabaseBuilder& database, const fs::path& given_
     fs::create_directories(parent_of(dir), ec);
     if (ec) throw ConversionError("cannot create " + parent_of(dir).string() + ": " + ec.message());
     try {
+      const platform::StopSignalsHeld held;  // the new directory appears whole
       platform::replace_files_together(dir, files);
       return;
     } catch (const platform::FileError& error) {
@@ -97,6 +99,8 @@ void write_database(const paf::DatabaseBuilder& database, const fs::path& given_
     const bool empty = fs::is_empty(dir, ec);
     if (ec) throw ConversionError("cannot read " + dir.string() + ": " + ec.message());
     if (!empty && !force) refuse_not_empty();
+    // A stop signal waits until the set is in place: the database is one import or the other.
+    const platform::StopSignalsHeld held;
     platform::replace_files_together(dir, files);
   } catch (const paf::DatabaseError& error) {
     throw ConversionError("cannot read " + error.path().string() + ": " + error.reason());

@@ -11,8 +11,12 @@
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/name_index.h"
+#include "platform/exit_status.h"
 #include "platform/files.h"
 #include "platform/interrupt.h"
+#include "platform/option_table.h"
+#include "platform/program_shell.h"
+#include "platform/standard_output.h"
 
 namespace paf_convert {
 namespace {
@@ -40,7 +44,7 @@ std::string help_text() {
          "                        numbers to type at zeb's menu (a GEDCOM file is\n"
          "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
-         "  --help                show this text\n"
+         "  -h, --help            show this text\n"
          "  --version             show the version\n"
          "\n"
          "Exit status: 0 success, 1 the conversion failed, 2 a wrong command line.\n"
@@ -48,20 +52,12 @@ std::string help_text() {
          std::string(basic::installed_manual_path()) + " and man paf-gedcom.\n";
 }
 
-// An argument that starts with - (other than "-" alone) is an option, known or not: never a
-// file or directory name.
-bool is_option(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 std::string read_input_file(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     throw ConversionError("cannot read " + path + ": it is a directory");
   try {
-    return platform::read_whole_file(path, kGedcomFileSizeLimit);
+    return platform::read_whole_stream(path, kGedcomFileSizeLimit);
   } catch (const platform::FileError& error) {
     std::string reason = error.reason();
     if (error.error() == EFBIG) reason += " (the limit for a GEDCOM file)";
@@ -81,27 +77,25 @@ paf::OpenNotices notices_to(std::ostream& err) {
 
 // The command line of import and export: the names, and --force anywhere among them.
 struct SourceAndTarget {
+  platform::InfoRequest info = platform::InfoRequest::kNone;
   std::vector<std::string> names;
   bool force = false;
 };
 
 SourceAndTarget source_and_target(const std::vector<std::string>& args) {
   SourceAndTarget result;
-  for (const std::string& a : args) {
-    if (a == "--force") {
-      result.force = true;
-    } else if (is_option(a)) {
-      throw UsageError("unknown option " + a);
-    } else {
-      result.names.push_back(a);
-    }
-  }
+  result.info = platform::read_options(
+      args, {{"--force", false, [&](const std::string&) { result.force = true; }}},
+      [&](const std::string& name) { result.names.push_back(name); });
   return result;
 }
 
 int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const SourceAndTarget command = source_and_target(args);
-  if (command.names.size() != 2) throw UsageError("import needs a GEDCOM file and a directory");
+  if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
+  if (command.names.size() != 2) {
+    throw platform::UsageError("import needs a GEDCOM file and a directory");
+  }
   const bool force = command.force;
   const std::string& file = command.names[0];
   const std::string& dir = command.names[1];
@@ -127,8 +121,10 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
 
 int export_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const SourceAndTarget command = source_and_target(args);
-  if (command.names.size() != 2)
-    throw UsageError("export needs a database directory and a GEDCOM file");
+  if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
+  if (command.names.size() != 2) {
+    throw platform::UsageError("export needs a database directory and a GEDCOM file");
+  }
   const bool force = command.force;
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
@@ -136,9 +132,11 @@ int export_command(const std::vector<std::string>& args, std::ostream& out, std:
   const paf::Database db = read_database(dir, notices_to(err), &lock);
   const std::string date = today_as_gedcom_date();
   if (file == "-") {
-    export_gedcom(db, date, [&out](std::string_view text) { out << text; });
-    out.flush();
-    if (!out) throw ConversionError("cannot write the standard output");
+    // Ends at the first write nobody takes (a pipe whose reader has gone).
+    export_gedcom(db, date, [&out](std::string_view text) {
+      if (!(out << text)) platform::check_written(out);
+    });
+    platform::check_written(out);
     return 0;
   }
   ExportResult result;
@@ -171,37 +169,27 @@ paf::Database database_to_index(const std::string& path, std::ostream& err,
 }
 
 int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string dir;
+  std::vector<std::string> dirs;
   IndexOrder order = IndexOrder::kName;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string a = args[i];
-    std::string sort;
-    if (a == "--sort") {
-      if (i + 1 == args.size()) throw UsageError("--sort needs name or rin");
-      sort = args[++i];
-    } else if (a.rfind("--sort=", 0) == 0) {
-      sort = a.substr(7);
-    } else if (is_option(a)) {
-      throw UsageError("unknown option " + a);
-    } else if (dir.empty()) {
-      dir = a;
-      continue;
-    } else {
-      throw UsageError("index takes one directory");
-    }
-    if (sort == "name") {
-      order = IndexOrder::kName;
-    } else if (sort == "rin") {
-      order = IndexOrder::kNumber;
-    } else {
-      throw UsageError("--sort takes name or rin, not " + sort);
-    }
-  }
-  if (dir.empty()) throw UsageError("index needs a database directory");
+  const platform::InfoRequest info = platform::read_options(
+      args,
+      {{"--sort", true,
+        [&](const std::string& sort) {
+          if (sort == "name") {
+            order = IndexOrder::kName;
+          } else if (sort == "rin") {
+            order = IndexOrder::kNumber;
+          } else {
+            throw platform::UsageError("--sort takes name or rin, not " + sort);
+          }
+        }}},
+      [&](const std::string& dir) { dirs.push_back(dir); });
+  if (platform::answer_info_request(info, "paf-gedcom", help_text, out)) return 0;
+  if (dirs.empty()) throw platform::UsageError("index needs a database directory");
+  if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
   platform::DirectoryLock lock;  // a reader's, for the run
-  out << name_index(database_to_index(dir, err, lock), order);
-  out.flush();
-  if (!out) throw ConversionError("cannot write the standard output");
+  out << name_index(database_to_index(dirs[0], err, lock), order);
+  platform::check_written(out);
   return 0;
 }
 
@@ -209,38 +197,29 @@ int index_command(const std::vector<std::string>& args, std::ostream& out, std::
 
 int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
-  try {
-    if (arguments.empty()) {
-      err << kUsage << kTryHelp;
-      return 2;
-    }
-    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
-      out << help_text();
-      return 0;
-    }
-    if (arguments[0] == "--version") {
-      out << basic::version_text("paf-gedcom");
-      return 0;
-    }
-    if (is_option(arguments[0])) throw UsageError("unknown option " + arguments[0]);
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (arguments[0] == "import") return import_command(rest, out, err);
-    if (arguments[0] == "export") return export_command(rest, out, err);
-    if (arguments[0] == "index") return index_command(rest, out, err);
-    throw UsageError("unknown command " + arguments[0]);
-  } catch (const UsageError& e) {
-    err << "paf-gedcom: " << e.what() << '\n' << kTryHelp;
-    return 2;
-  } catch (const ConversionError& e) {
-    err << "paf-gedcom: " << e.what() << '\n';
-    return 1;
-  } catch (const platform::Interrupted& stopped) {
-    err << "paf-gedcom: stopped\n";
-    return platform::status_for_signal(stopped.signal);
-  } catch (const std::exception& e) {
-    err << "paf-gedcom: " << e.what() << '\n';
-    return 1;
+  if (arguments.empty()) {
+    err << kUsage << kTryHelp;
+    return platform::kStatusUsage;
   }
+  return platform::run_reporting(
+      "paf-gedcom",
+      [&] {
+        const std::string& command = arguments[0];
+        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (command == "import") return import_command(rest, out, err);
+        if (command == "export") return export_command(rest, out, err);
+        if (command == "index") return index_command(rest, out, err);
+        // Else -h, --help (or help), --version, an option that is not known, or a mistyped
+        // command.
+        const platform::InfoRequest info =
+            command == "help" ? platform::InfoRequest::kHelp
+                              : platform::read_options({command}, {}, [](const std::string&) {});
+        if (!platform::answer_info_request(info, "paf-gedcom", help_text, out)) {
+          throw platform::UsageError("unknown command " + command);
+        }
+        return platform::kStatusDone;
+      },
+      err);
 }
 
 }  // namespace paf_convert

@@ -1,8 +1,9 @@
 #pragma once
 // A fault the programs do not handle themselves (a file that cannot be written, a printer
-// that cannot be opened, a value out of range). It carries the message that names the fault;
-// the program's main loop shows it with "Hit any key to return to system" and ends with
-// exit status 1.
+// that cannot be opened, a value out of range). It carries the message that names the fault.
+// zeb and escgen show it with "Hit any key to return to system" (platform/terminal_program);
+// the other programs print it on standard error after their name (platform/program_shell).
+// Either way the exit status is kStatusFailure.
 
 #include <stdexcept>
 #include <string>

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/file_step_hook.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -243,6 +244,31 @@ std::string read_whole_file(const fs::path& path, std::size_t size_limit) {
     if (n == 0) return bytes;
     // The file may grow while it is read.
     if (static_cast<std::size_t>(n) > size_limit - bytes.size()) throw too_large();
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string read_whole_stream(const fs::path& path, std::size_t size_limit) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) fail(FileStep::kRead, path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(FileStep::kRead, path, errno);
+  if (!S_ISFIFO(st.st_mode)) {
+    fd.close();
+    return read_whole_file(path, size_limit);  // judged as a regular file must be
+  }
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    wait_until_readable(fd.get());
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) fail(FileStep::kRead, path, errno);
+    if (n == 0) return bytes;
+    if (static_cast<std::size_t>(n) > size_limit - bytes.size()) {
+      throw FileError(FileStep::kRead, path,
+                      "larger than " + std::to_string(size_limit) + " bytes", EFBIG);
+    }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
 }

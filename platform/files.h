@@ -76,6 +76,13 @@ int open_regular_file(const std::filesystem::path& path);
 // "larger than N bytes". Throws FileError (kRead), as open_regular_file does.
 std::string read_whole_file(const std::filesystem::path& path, std::size_t size_limit);
 
+// The whole content of `path`, a regular file as read_whole_file reads it, or a named pipe (a
+// FIFO, /dev/stdin as a pipe) read as its bytes come: the open never waits for a writer, a
+// read waits for the bytes (a stop signal ends the wait with Interrupted), and more than
+// `size_limit` bytes fail with EFBIG. A device or a socket is refused unread (EINVAL, "Not a
+// regular file"). For a file the user hands over to be read once (a GEDCOM file).
+std::string read_whole_stream(const std::filesystem::path& path, std::size_t size_limit);
+
 // Hands the content of the regular file `path` to `take` piece by piece (at most 64 KiB at a
 // time), whatever its size, holding no more than one piece. Throws FileError (kRead).
 void read_file_in_pieces(const std::filesystem::path& path,

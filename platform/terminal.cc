@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "dos/cp437.h"
 #include "platform/terminal_size.h"
@@ -34,8 +35,15 @@ std::string sgr_colours(int foreground, int background) {
   return std::to_string(fg) + ";" + std::to_string(bg);
 }
 
-Terminal::Terminal(int fd, std::string program_name)
-    : fd_(fd), program_name_(std::move(program_name)), is_terminal_(isatty(fd) == 1) {}
+bool takes_resize_requests(std::string_view terminal_type) {
+  return terminal_type.starts_with("xterm") || terminal_type.starts_with("rxvt");
+}
+
+Terminal::Terminal(int fd, std::string program_name, bool ask_for_size)
+    : fd_(fd),
+      program_name_(std::move(program_name)),
+      is_terminal_(isatty(fd) == 1),
+      ask_for_size_(ask_for_size) {}
 
 void Terminal::send(const std::string& bytes) {
   std::size_t done = 0;
@@ -72,14 +80,38 @@ bool Terminal::too_small() const {
   return rows_ != 0 && (rows_ < dos::kScreenRows || columns_ < dos::kScreenColumns);
 }
 
+void Terminal::learn_size() {
+  std::optional<TerminalSize> size = terminal_size(fd_);
+  rows_ = size ? size->rows : 0;
+  columns_ = size ? size->columns : 0;
+  size_known_ = true;
+}
+
+bool Terminal::ask_for_room() {
+  ask_for_size_ = false;
+  // Never smaller than it is: only the side that is too short grows.
+  const int rows = std::max(rows_, dos::kScreenRows);
+  const int columns = std::max(columns_, dos::kScreenColumns);
+  send("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
+  const auto deadline = std::chrono::steady_clock::now() + kResizeMoment;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !wait_for_resize(left)) return false;
+    take_resize();
+    learn_size();
+    if (!too_small()) return true;
+  }
+}
+
+void Terminal::end_notice() {
+  if (!notice_shown_) return;
+  notice_shown_ = false;
+  if (on_notice_ended_) on_notice_ended_();
+}
+
 bool Terminal::make_room(bool may_wait) {
   if (!is_terminal_) return true;
-  auto learn_size = [this] {
-    std::optional<TerminalSize> size = terminal_size(fd_);
-    rows_ = size ? size->rows : 0;
-    columns_ = size ? size->columns : 0;
-    size_known_ = true;
-  };
   auto show_notice = [this] {
     send("\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h" + size_notice(program_name_, rows_, columns_));
     notice_shown_ = true;
@@ -89,7 +121,11 @@ bool Terminal::make_room(bool may_wait) {
   if (resized || !size_known_) learn_size();
   if (resized) drawn_once_ = false;  // every resize draws the whole screen again
   if (!too_small()) {
-    notice_shown_ = false;
+    end_notice();
+    return true;
+  }
+  if (may_wait && ask_for_size_ && ask_for_room()) {
+    drawn_once_ = false;
     return true;
   }
   if (!notice_shown_ || resized) show_notice();
@@ -99,7 +135,7 @@ bool Terminal::make_room(bool may_wait) {
     take_resize();
     learn_size();
     if (!too_small()) {
-      notice_shown_ = false;
+      end_notice();
       return true;
     }
     show_notice();

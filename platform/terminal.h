@@ -7,12 +7,17 @@
 //
 // On a terminal smaller than 80x25 the screen cannot show: a draw shows a notice naming the
 // size needed and the size there is, waits until the terminal has been made large enough,
-// then draws. Every resize draws the whole screen again. Pipes and files get the screen
-// whatever their "size".
+// then draws. An xterm-like terminal is first asked to make itself large enough (CSI 8 ; rows
+// ; columns t), once; the notice shows only when the size has not changed within a moment.
+// Every resize draws the whole screen again. Pipes and files get the screen whatever their
+// "size".
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "dos/screen.h"
 
@@ -22,11 +27,25 @@ namespace platform {
 // "93;44" for yellow on blue.
 std::string sgr_colours(int foreground, int background);
 
+// True for a terminal type that takes the request to resize its window (xterm and the
+// terminals that call themselves xterm, rxvt).
+bool takes_resize_requests(std::string_view terminal_type);
+
 class Terminal {
  public:
+  // How long a terminal asked for a larger size is given to take it.
+  static constexpr std::chrono::milliseconds kResizeMoment{500};
+
   // Writes to `fd`; it is not closed. The first draw clears the terminal. `program_name`
-  // names the program in the notice about a small terminal.
-  explicit Terminal(int fd, std::string program_name = "This program");
+  // names the program in the notice about a small terminal; `ask_for_size` lets it ask the
+  // terminal for the size the screen needs before showing the notice.
+  explicit Terminal(int fd, std::string program_name = "This program", bool ask_for_size = false);
+
+  // Runs when the terminal has become large enough after the notice showed, before the screen
+  // is drawn again: the keys typed at the notice are dropped there.
+  void set_notice_ended_handler(std::function<void()> handler) {
+    on_notice_ended_ = std::move(handler);
+  }
 
   // Throws Interrupted when a stop signal ends a wait for a larger terminal.
   void draw(const dos::Screen& screen);
@@ -48,6 +67,11 @@ class Terminal {
   // and waits for a larger terminal while `may_wait`.
   bool make_room(bool may_wait);
   bool too_small() const;
+  void learn_size();
+  // Asks the terminal for a size the screen fits in and waits a moment for it; true when the
+  // terminal is large enough then.
+  bool ask_for_room();
+  void end_notice();
 
   int fd_;
   std::string program_name_;
@@ -55,7 +79,9 @@ class Terminal {
   bool size_known_ = false;
   int rows_ = 0, columns_ = 0;  // 0: not known (drawn as if large enough)
   bool waits_for_size_ = true;
+  bool ask_for_size_ = false;  // not yet asked, and the terminal takes the request
   bool notice_shown_ = false;
+  std::function<void()> on_notice_ended_;
   bool drawn_once_ = false;  // false: the next draw clears the terminal and sends every cell
   std::uint64_t drawn_version_ = 0;
   int cursor_row_ = 0, cursor_column_ = 0;  // where the last draw left the terminal cursor

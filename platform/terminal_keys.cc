@@ -32,6 +32,10 @@ TerminalKeys::TerminalKeys(int fd) : fd_(fd) {
 
 TerminalKeys::~TerminalKeys() { restore(); }
 
+void TerminalKeys::drop_typed() {
+  if (is_terminal_) tcflush(fd_, TCIFLUSH);
+}
+
 void TerminalKeys::restore() {
   if (raw_) {
     tcsetattr(fd_, TCSANOW, &saved_);

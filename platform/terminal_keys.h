@@ -32,6 +32,10 @@ class TerminalKeys : public dos::KeySource {
   // Runs while a key is awaited whenever the terminal was resized (the screen is drawn anew).
   void set_resize_handler(std::function<void()> handler) { on_resize_ = std::move(handler); }
 
+  // Forgets the keys typed on the terminal that have not been read yet (the keys typed while
+  // the screen could not show). Keys from a pipe or file are all kept.
+  void drop_typed();
+
   // Puts the terminal back in the mode it had; safe to call more than once.
   void restore();
   bool is_terminal() const { return is_terminal_; }

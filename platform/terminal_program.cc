@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -30,10 +31,15 @@ int run_terminal_program(std::string_view program_name,
   InterruptHandlers handlers;
   ResizeWatch resizes;
   TerminalKeys keys(STDIN_FILENO);
-  Terminal terminal(STDOUT_FILENO, std::string(program_name));
+  const char* terminal_type = std::getenv("TERM");
+  Terminal terminal(STDOUT_FILENO, std::string(program_name),
+                    takes_resize_requests(terminal_type ? terminal_type : ""));
   dos::Console console(keys);
   console.add_display([&] { terminal.draw(console.screen()); });
   keys.set_resize_handler([&] { terminal.draw(console.screen()); });
+  // A key typed at the notice about a small terminal was typed at a screen the user could not
+  // see: it is dropped, not acted on once the screen shows.
+  terminal.set_notice_ended_handler([&] { keys.drop_typed(); });
   dos::Screen& screen = console.screen();
 
   int status = 0;

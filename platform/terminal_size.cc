@@ -1,5 +1,6 @@
 #include "platform/terminal_size.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -53,22 +54,51 @@ bool take_resize() {
   return true;
 }
 
-bool wait_for_resize() {
-  if (!resizes_watched()) return false;
-  // The signals are blocked while the flags are checked and unblocked only inside
-  // sigsuspend, so one that arrives just before the wait still ends it.
+namespace {
+
+// Waits for a resize or a stop signal, for at most `timeout` when one is given. The signals
+// are blocked while the flags are checked and unblocked only inside the wait, so one that
+// arrives just before the wait still ends it.
+bool wait_for_resize_or_signal(std::optional<std::chrono::milliseconds> timeout) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + timeout.value_or(std::chrono::milliseconds{0});
   sigset_t blocked, previous;
   sigemptyset(&blocked);
   for (int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, s);
   pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  while (!resize_pending() && !interrupt_requested()) {
+  bool timed_out = false;
+  while (!resize_pending() && !interrupt_requested() && !timed_out) {
     sigset_t during = previous;
     for (int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&during, s);
-    sigsuspend(&during);
+    if (!timeout) {
+      sigsuspend(&during);
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timed_out = true;
+      break;
+    }
+    const timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                        static_cast<long>(left.count() % 1000000000)};
+    timed_out = ppoll(nullptr, 0, &wait, &during) == 0;
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   check_interrupt();
-  return true;
+  return resize_pending();
+}
+
+}  // namespace
+
+bool wait_for_resize() {
+  if (!resizes_watched()) return false;
+  return wait_for_resize_or_signal(std::nullopt);
+}
+
+bool wait_for_resize(std::chrono::milliseconds timeout) {
+  if (!resizes_watched()) return false;
+  return wait_for_resize_or_signal(timeout);
 }
 
 }  // namespace platform

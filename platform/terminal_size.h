@@ -2,6 +2,7 @@
 // The size of the terminal the screen goes to, and its changes: SIGWINCH is noted in a flag
 // while a ResizeWatch lives, and the drawing side takes the flag and asks for the new size.
 
+#include <chrono>
 #include <optional>
 
 namespace platform {
@@ -33,5 +34,7 @@ bool take_resize();
 // Blocks until a resize arrives (true), or returns false at once when none can be noticed.
 // A stop signal (SIGINT, SIGTERM, SIGHUP) ends the wait with Interrupted.
 bool wait_for_resize();
+// The same, but no longer than `timeout`: false when it ran out first.
+bool wait_for_resize(std::chrono::milliseconds timeout);
 
 }  // namespace platform

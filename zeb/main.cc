@@ -1,16 +1,17 @@
 // zeb: the card printer on the terminal.
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "basic/program_info.h"
-#include "platform/files.h"
+#include "platform/exit_status.h"
 #include "platform/interrupt.h"
+#include "platform/option_table.h"
 #include "platform/printer.h"
 #include "platform/printer_after_screen.h"
+#include "platform/program_shell.h"
 #include "platform/terminal_program.h"
 #include "zeb/zeb_program.h"
 
@@ -50,7 +51,7 @@ std::string usage() {
          "  O##        blanks in front of every printed line\n"
          "  NEW        the configuration dialogue, which writes ZEB.CFG\n"
          "  ?          the help screen of the options\n"
-         "  --help     show this text;  --version  show the version\n"
+         "  -h, --help  show this text;  --version  show the version\n"
          "\n"
          "Options not given come from ZEB.CFG in the current directory. The printer codes\n"
          "sent at the start (ESCGEN.ZEB) and at the end (RESET.ZEB) are written by escgen;\n"
@@ -59,35 +60,9 @@ std::string usage() {
          std::string(basic::installed_manual_path()) + " and man zeb.\n";
 }
 
-// --help and --version as the first argument answer on standard output and end; nothing
-// else is opened. Returns whether it was one of them.
-bool answered_info_option(int argc, char** argv) {
-  if (argc < 2) return false;
-  const std::string_view first = argv[1];
-  std::string text;
-  if (first == "--help") {
-    text = usage();
-  } else if (first == "--version") {
-    text = basic::version_text("zeb");
-  } else {
-    return false;
-  }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return true;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::make_standard_descriptors_valid();
-  if (answered_info_option(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
-  // DOS hands the program one command line: the arguments joined by single blanks.
-  std::string command_line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_line += ' ';
-    command_line += argv[i];
-  }
-
+// The program on the terminal, for the DOS command line (the arguments joined by single
+// blanks).
+int run_on_terminal(const std::string& command_line) {
   // Declared out here so the printer outlives the console's last before-wait flush.
   std::unique_ptr<platform::PrinterChannel> printer;
   return platform::run_terminal_program("zeb", [&](dos::Console& console) {
@@ -133,5 +108,25 @@ int main(int argc, char** argv) {
       console.screen().clear();
     }
     return status;
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return platform::run_program("zeb", [&] {
+    // -h, --help and --version answer on standard output and end; an argument that begins
+    // with "-" is refused. Either way no file is opened and no screen drawn.
+    if (platform::answer_info_request(platform::read_info_options(arguments), "zeb", usage)) {
+      return platform::kStatusDone;
+    }
+    // DOS hands the program one command line: the arguments joined by single blanks.
+    std::string command_line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      if (i > 0) command_line += ' ';
+      command_line += arguments[i];
+    }
+    return run_on_terminal(command_line);
   });
 }

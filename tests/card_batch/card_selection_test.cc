@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "card_batch/batch_command_line.h"
-#include "card_batch/batch_error.h"
 #include "card_batch/card_list.h"
 #include "card_batch/record_selection.h"
 #include "paf/database_builder.h"
+#include "platform/error_stop.h"
+#include "platform/option_table.h"
 
 namespace card_batch {
 namespace {
@@ -46,7 +47,7 @@ TEST(Selection, WhatDoesNotParseIsRefusedNamingThePart) {
     try {
       parse_selection("--marriages", c.text);
       ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const UsageError& error) {
+    } catch (const platform::UsageError& error) {
       const std::string message = error.what();
       EXPECT_EQ(message.rfind("--marriages: cannot use ", 0), 0u) << message;
       EXPECT_NE(message.find(c.part), std::string::npos) << message;
@@ -58,7 +59,7 @@ TEST(Selection, ANumberBeyondTheDatabaseIsNamed) {
   const auto message = [](std::string_view text, std::uint32_t last) -> std::string {
     try {
       numbers(text, last);
-    } catch (const BatchError& error) {
+    } catch (const platform::ErrorStop& error) {
       return error.what();
     }
     return "accepted";
@@ -88,8 +89,13 @@ TEST(CommandLine, OptionsTakeTheirValueAfterABlankOrAnEqualsSign) {
   EXPECT_EQ(c.pdf_path, "c.pdf");
   EXPECT_EQ(c.output, "|lp");
   EXPECT_EQ(parsed({"--people", "all", "--png", "card", "--", "--odd-name"}).source, "--odd-name");
-  EXPECT_TRUE(parsed({"--help", "--no-such"}).help);
-  EXPECT_TRUE(parsed({"--version"}).version);
+  EXPECT_EQ(parsed({"--help", "--no-such"}).info, platform::InfoRequest::kHelp);
+  EXPECT_EQ(parsed({"-h"}).info, platform::InfoRequest::kHelp);
+  EXPECT_EQ(parsed({"--version"}).info, platform::InfoRequest::kVersion);
+  // Every code of zeb, in either letter case, with its values.
+  EXPECT_EQ(parsed({"--people", "1", "--output", "x", "--options", "wy fn gy p2 l16 a03 o5", "d"})
+                .option_codes,
+            "wy fn gy p2 l16 a03 o5");
 }
 
 TEST(CommandLine, UnusableCommandLinesAreRefused) {
@@ -110,12 +116,16 @@ TEST(CommandLine, UnusableCommandLinesAreRefused) {
       {{"--people", "1-x", "--output", "x", "d"}, "--people: cannot use \"1-x\""},
       {{"--people", "all", "--output", "x", "--options", "<C:\\PAF> FY", "d"},
        "--options takes option codes only"},
+      {{"--people", "all", "--output", "x", "--options", "FY X2", "d"},
+       "--options: X is no option code (W, F, G, P, L, A, O)"},
+      {{"--people", "all", "--output", "x", "--options=fy q", "d"},
+       "--options: q is no option code"},
   };
   for (const auto& c : cases) {
     try {
       parse_batch_command_line(c.arguments);
       ADD_FAILURE() << "accepted: " << c.message;
-    } catch (const UsageError& error) {
+    } catch (const platform::UsageError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
   }

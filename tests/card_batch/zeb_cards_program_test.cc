@@ -226,6 +226,7 @@ TEST_F(ZebCards, APdfWithoutPrinterCodesIsInCondensedPrint) {
   const Outcome run =
       cards("--people 1 --pdf cards.pdf --margin 0 --options GY --quiet " + quoted(ged));
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "--quiet: no import report, no summary";
   const Outcome text = shell(quoted(PDFTOTEXT_PROGRAM) + " -layout cards.pdf -");
   // The end of the card's widest lines is on the page.
   EXPECT_NE(text.out.find("24JUN1844     Uppsala,Uppsala,Uppland,Sweden"), std::string::npos)
@@ -345,8 +346,7 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The size limit stands in for a full disk: writes past it fail with EFBIG.
-    const std::string prefix =
-        std::string(c.name) == "file size limit" ? "trap '' XFSZ; ulimit -f 16; " : "";
+    const std::string prefix = std::string(c.name) == "file size limit" ? "ulimit -f 16; " : "";
     const Outcome run = shell(prefix + quoted(ZEB_CARDS_BINARY) + " " + c.command);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;

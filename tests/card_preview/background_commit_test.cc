@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/error_stop.h"
+
 namespace card_preview {
 namespace {
 
@@ -66,7 +68,7 @@ TEST_F(PreviewBackgroundCommit, AFileThatCannotBePutInPlaceFailsTheNextCall) {
   try {
     commits.finish();
     FAIL() << "no error";
-  } catch (const OutputError& error) {
+  } catch (const platform::ErrorStop& error) {
     EXPECT_EQ(std::string(error.what()).rfind("cannot write " + (dir_ / "card-1").string(), 0), 0u)
         << error.what();
   }

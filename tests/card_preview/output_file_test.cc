@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/error_stop.h"
 #include "tests/support/temp_dir.h"
 
 namespace card_preview {
@@ -93,11 +94,17 @@ TEST_F(PreviewOutputFile, AFailedWriteNamesTheFileAndTheReason) {
   try {
     write_output_file((dir_ / "missing" / "cards.pdf").string(), "x");
     FAIL() << "no error";
-  } catch (const OutputError& error) {
+  } catch (const platform::ErrorStop& error) {
     EXPECT_EQ(std::string(error.what()), "cannot write " +
                                              (dir_ / "missing" / "cards.pdf").string() +
                                              ": No such file or directory");
   }
+}
+
+TEST(PreviewPngFileName, CountsFromOne) {
+  EXPECT_EQ(png_file_name("cards", 1), "cards-001.png");
+  EXPECT_EQ(png_file_name("out/x", 42), "out/x-042.png");
+  EXPECT_EQ(png_file_name("c", 1234), "c-1234.png");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ using Args = std::vector<std::string>;
 
 TEST(PreviewCommandLine, DefaultsWriteCardsPdfFromStandardInput) {
   const PreviewCommand command = parse_preview_command_line({});
-  EXPECT_FALSE(command.help);
+  EXPECT_EQ(command.info, platform::InfoRequest::kNone);
   EXPECT_FALSE(command.input_path);
   EXPECT_EQ(command.pdf_path, "cards.pdf");
   EXPECT_FALSE(command.png_prefix);
@@ -44,7 +44,8 @@ TEST(PreviewCommandLine, ReadsEveryOption) {
   EXPECT_EQ(command.settings.card_length, 24);
   EXPECT_EQ(command.settings.page_width_in, 5);
   EXPECT_EQ(command.settings.page_height_in, 3);
-  EXPECT_TRUE(parse_preview_command_line({"--help"}).help);
+  EXPECT_EQ(parse_preview_command_line({"--help"}).info, platform::InfoRequest::kHelp);
+  EXPECT_EQ(parse_preview_command_line({"-h", "--bad"}).info, platform::InfoRequest::kHelp);
   EXPECT_FALSE(parse_preview_command_line({"--pdf", "a.pdf", "-"}).input_path);
 }
 
@@ -62,7 +63,7 @@ TEST_P(PreviewCommandLineErrors, NameTheBadArgument) {
   try {
     parse_preview_command_line(GetParam().arguments);
     FAIL() << "accepted";
-  } catch (const CommandLineError& error) {
+  } catch (const platform::UsageError& error) {
     EXPECT_NE(std::string(error.what()).find(GetParam().message_part), std::string::npos)
         << error.what();
   }
@@ -71,7 +72,7 @@ TEST_P(PreviewCommandLineErrors, NameTheBadArgument) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewCommandLineErrors,
     testing::Values(
-        BadCase{"no_dpi_value", {"--dpi"}, "--dpi wants a value"},
+        BadCase{"no_dpi_value", {"--dpi"}, "--dpi needs a value"},
         BadCase{"dpi_not_a_number", {"--dpi", "many"}, "not \"many\""},
         BadCase{"dpi_with_trailing_text", {"--dpi", "150x"}, "not \"150x\""},
         BadCase{"dpi_too_low", {"--dpi", "0"}, "from 10 to 2400"},
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"value_for_a_flag", {"--outline=yes"}, "takes no value"},
         BadCase{"unknown_option", {"--colour"}, "unknown option --colour"},
         BadCase{"two_input_files", {"a.prn", "b.prn"}, "only one printer file"},
+        BadCase{"standard_input_and_a_file", {"-", "b.prn"}, "only one printer file"},
         BadCase{"unknown_paper", {"--paper", "legal"}, "--paper takes card, letter or a4"},
         BadCase{"margin_without_unit", {"--margin", "5"}, "such as 0.2in, 5mm or 14pt, not \"5\""},
         BadCase{"negative_margin", {"--margin", "-1mm"}, "not \"-1mm\""},
@@ -96,12 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--paper", "letter", "--width", "9"},
                 "a card of 9 x 4 in does not fit on a Letter sheet"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PreviewCommandLine, PngFileNamesCountFromOne) {
-  EXPECT_EQ(png_file_name("cards", 1), "cards-001.png");
-  EXPECT_EQ(png_file_name("out/x", 42), "out/x-042.png");
-  EXPECT_EQ(png_file_name("c", 1234), "c-1234.png");
-}
 
 }  // namespace
 }  // namespace card_preview

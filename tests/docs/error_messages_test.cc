@@ -18,6 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct SharedFile {
+  std::string path;  // from the repository top
+  std::vector<std::string> calls;
+};
+
 struct ProgramMessages {
   const char* name;
   std::vector<std::string> folders;  // the folders whose code runs in the program
@@ -30,12 +35,20 @@ struct ProgramMessages {
   std::vector<std::string> other_messages;
   // One message the scan must find, so that a scan that finds nothing cannot pass.
   const char* known_outline;
+  // Files outside the folders whose messages the program shows too (the command line rules
+  // and standard output of every program), each with the calls its messages are thrown as.
+  std::vector<SharedFile> shared_files = {};
 };
 
 // Names the program in test output, in place of a dump of its bytes.
 void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << program.name; }
 
 const std::vector<ProgramMessages>& programs() {
+  const SharedFile kCommandLineRules{"platform/option_table.cc", {"UsageError"}};
+  const SharedFile kStandardOutput{"platform/standard_output.cc", {"ErrorStop"}};
+  // The notices of a database directory's lock and journal, said rather than thrown.
+  const SharedFile kDirectoryLock{"platform/directory_lock.cc", {}};
+  const SharedFile kFileJournal{"platform/file_journal.cc", {}};
   static const std::vector<ProgramMessages> kPrograms = {
       {"zeb_and_escgen",
        {"card_printer", "zeb", "card_texts", "paf", "basic", "dos", "platform", "escape_codes"},
@@ -46,38 +59,51 @@ const std::vector<ProgramMessages>& programs() {
         "        1 file(s) copied", "Hit any key to return to system",
         "End of keyboard input: the program stops.", "Unknown fault while ending the program",
         "Waiting for the printer command to finish: ", "Waiting for a program to read printer ",
-        " needs a terminal of ", "Illegal function call", "Overflow",
+        " needs a terminal of ", "Illegal function call", "Overflow", "unknown option ",
+        "unexpected argument ", "cannot write standard output: ",
         "waiting for another program that is ", "finished replacing the files of ",
         "undid an unfinished replacement of the files of ", "cannot lock ",
         "Hit any key to continue"},
        "Path not found: <...>"},
       {"zeb_preview",
        {"card_preview"},
-       {"CommandLineError", "InputError", "OutputError", "RenderError", "PaperError"},
+       {"UsageError", "ErrorStop", "RenderError", "PaperError"},
        "13.5 ",
        "13.6 ",
        {"nothing is printed in ",
         "lines wider than the card: no condensed-print code at the start of the stream? see "
-        "escgen"},
-       "unknown option <...>"},
+        "escgen",
+        "cannot write standard output: "},
+       "only one printer file, not also <...>",
+       {kCommandLineRules, kStandardOutput}},
       {"paf_gedcom",
        {"paf_convert", "paf", "platform"},
        {"ConversionError", "UsageError"},
        "13.6 ",
        "13.7 ",
-       {"waiting for another program that is ", "finished replacing the files of ",
-        "undid an unfinished replacement of the files of ", "cannot lock ", "stopped"},
-       "unknown command <...>"},
+       {"cannot write standard output: ", "waiting for another program that is ",
+        "finished replacing the files of ", "undid an unfinished replacement of the files of ",
+        "cannot lock "},
+       "unknown command <...>",
+       {kCommandLineRules, kStandardOutput, kDirectoryLock, kFileJournal}},
       {"zeb_cards",
-       // The checks of the PDF's paper are zeb-preview's.
-       {"card_batch", "card_preview", "paf", "platform"},
-       {"BatchError", "UsageError", "PaperError"},
+       {"card_batch"},
+       {"ErrorStop", "UsageError"},
        "13.7 ",
        "14. ",
        {"stopped; no output was written", "no printer codes (no ESCGEN.ZEB here, no --setup)",
-        "waiting for another program that is ", "finished replacing the files of ",
-        "undid an unfinished replacement of the files of ", "cannot lock "},
-       "<...> <...> is beyond the database (its last <...> is <...>)"},
+        "cannot write standard output: ", "waiting for another program that is ",
+        "finished replacing the files of ", "undid an unfinished replacement of the files of ",
+        "cannot lock "},
+       "<...> <...> is beyond the database (its last <...> is <...>)",
+       // The checks of the PDF's paper are zeb-preview's.
+       {kCommandLineRules,
+        kStandardOutput,
+        kDirectoryLock,
+        kFileJournal,
+        {"card_preview/output_file.cc", {"ErrorStop"}},
+        {"card_preview/sheet_layout.cc", {"PaperError"}},
+        {"card_preview/preview_command_line.cc", {"PaperError"}}}},
   };
   return kPrograms;
 }
@@ -85,6 +111,7 @@ const std::vector<ProgramMessages>& programs() {
 struct SourceFile {
   std::string name;  // path from the repository top
   std::string text;
+  std::vector<std::string> calls;  // the calls its messages are thrown as
 };
 
 std::vector<SourceFile> sources(const ProgramMessages& program) {
@@ -95,8 +122,13 @@ std::vector<SourceFile> sources(const ProgramMessages& program) {
       const std::string extension = entry.path().extension().string();
       if (!entry.is_regular_file() || (extension != ".cc" && extension != ".h")) continue;
       files.push_back({fs::relative(entry.path(), ZEB_SOURCE_DIR).string(),
-                       docs_test::read_file(entry.path().string())});
+                       docs_test::read_file(entry.path().string()), program.calls});
     }
+  }
+  for (const SharedFile& file : program.shared_files) {
+    files.push_back({file.path,
+                     docs_test::read_file((fs::path(ZEB_SOURCE_DIR) / file.path).string()),
+                     file.calls});
   }
   return files;
 }
@@ -104,7 +136,7 @@ std::vector<SourceFile> sources(const ProgramMessages& program) {
 std::vector<docs_test::StopMessage> thrown_messages(const ProgramMessages& program) {
   std::vector<docs_test::StopMessage> messages;
   for (const SourceFile& file : sources(program)) {
-    for (const std::string& call : program.calls) {
+    for (const std::string& call : file.calls) {
       for (docs_test::StopMessage& m : docs_test::scan_stop_messages(file.text, file.name, call)) {
         messages.push_back(std::move(m));
       }

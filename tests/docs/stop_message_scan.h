@@ -4,8 +4,8 @@
 // Convention: every fault that stops zeb or escgen is thrown as platform::ErrorStop, and the
 // message is built inside the parentheses of ErrorStop(...) from string literals and values:
 //     throw ErrorStop("Cannot open " + path.string() + ": " + std::strerror(errno));
-// zeb-preview and paf-gedcom do the same with their own exception types (CommandLineError,
-// ConversionError, ...). The scan turns each such call into a message pattern: its literals
+// the other programs do the same with UsageError and their own exception types
+// (ConversionError, ...). The scan turns each such call into a message pattern: its literals
 // in order, with a placeholder wherever other code (a value) stands between, before or after
 // them. A new message written this way is found without any list to keep up to date.
 // Messages that are printed some other way are listed in the test itself.

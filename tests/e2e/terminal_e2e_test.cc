@@ -1,10 +1,12 @@
 // zeb and escgen on real terminals of every size, and the ways out of them: a terminal smaller
-// than 80x25 gets a notice until it is resized, a resize redraws the screen, the last line is
-// ended for the shell's prompt, an echoed answer shows while a slow printer takes the card,
+// than 80x25 is asked for the size (xterm) and gets a notice until it is resized, keys typed at
+// the notice are dropped, a resize redraws the screen, Alt and a key does nothing, the last line
+// is ended for the shell's prompt, an echoed answer shows while a slow printer takes the card,
 // and --help / --version answer without touching a file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,21 @@ class Terminal : public testing::Test {
     }
     return s.wait_for_cursor(23, 1);
   }
+
+  // From the menu to the first overflow prompt of marriage card 8 (of
+  // family_with_many_children()).
+  static testing::AssertionResult at_overflow_prompt(PtySession& s) {
+    testing::AssertionResult ready = at_menu(s);
+    if (!ready) return ready;
+    s.type("4");
+    ready = s.wait_for_text_at(1, 1, "Enter MRIN to print? ");
+    if (!ready) return ready;
+    s.type("8\r");
+    ready = s.wait_for_text_at(1, 1, kOverflowPrompt);
+    if (!ready) return ready;
+    return s.wait_for_cursor(1, static_cast<int>(kOverflowPrompt.size()) + 1);
+  }
+  static constexpr std::string_view kOverflowPrompt = "'C'ontinue or 'I'gnore rest of card:  ";
 
   test_support::TempDir temp_;
   const fs::path dir_ = temp_.path();
@@ -111,6 +128,111 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmall,
                            return std::string("Terminal") + std::to_string(info.param.columns) +
                                   "x" + std::to_string(info.param.rows);
                          });
+
+// A key typed at the notice was typed at a screen the user could not see: it is dropped.
+TEST_F(Terminal, AKeyTypedAtTheNoticeIsDropped) {
+  worked_example::family().write(dir_ / "paf");
+  auto s = start(ZEB_BINARY, {"<paf>", "WN"}, 24, 80);
+  ASSERT_TRUE(s->wait_for_text("This one is 80x24."));
+  s->type("8");  // the licence screen, were it acted on
+  s->settle();
+  s->resize(25, 80);
+  ASSERT_TRUE(at_menu(*s));
+  const std::string menu = s->screen_dump();
+  s->settle(milliseconds(300));
+  EXPECT_EQ(s->screen_dump(), menu);
+  s->type("0");
+  EXPECT_TRUE(s->wait_for_exit_code(0));
+}
+
+// --- Asking the terminal for the size --------------------------------------------------------
+
+struct SizeRequest {
+  const char* name;
+  const char* program;
+  int rows;
+  int columns;
+  std::string request;  // what the program sends; the side that is large enough stays
+};
+
+class AskedForSize : public Terminal, public testing::WithParamInterface<SizeRequest> {};
+
+TEST_P(AskedForSize, ATerminalThatTakesTheRequestShowsNoNotice) {
+  const SizeRequest& r = GetParam();
+  worked_example::family().write(dir_ / "paf");
+  const bool zeb = std::string(r.program) == ZEB_BINARY;
+  auto s =
+      start(r.program, zeb ? std::vector<std::string>{"<paf>", "WN"} : std::vector<std::string>{},
+            r.rows, r.columns);
+  ASSERT_TRUE(s->wait_until([&] { return s->output().find(r.request) != std::string::npos; },
+                            "the request for the size"));
+  // As xterm does: the window takes the size asked for.
+  s->resize(std::max(r.rows, 25), std::max(r.columns, 80));
+  if (zeb) {
+    ASSERT_TRUE(at_menu(*s));
+    s->type("0");
+  } else {
+    ASSERT_TRUE(s->wait_for_text_at(21, 1, "Enter the codes for ESCGEN.ZEB? "));
+    s->type("27 64\r27 64\r");
+  }
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_EQ(s->output().find("needs a terminal"), std::string::npos) << "the notice showed";
+  EXPECT_EQ(s->output().find(r.request), s->output().rfind(r.request)) << "asked once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AskedForSize,
+    testing::Values(SizeRequest{"zeb_80x24", ZEB_BINARY, 24, 80, "\x1b[8;25;80t"},
+                    SizeRequest{"zeb_60x20", ZEB_BINARY, 20, 60, "\x1b[8;25;80t"},
+                    SizeRequest{"zeb_120x24", ZEB_BINARY, 24, 120, "\x1b[8;25;120t"},
+                    SizeRequest{"escgen_80x24", ESCGEN_BINARY, 24, 80, "\x1b[8;25;80t"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal that is not xterm-like is not asked; the notice shows at once.
+TEST_F(Terminal, OtherTerminalsAreNotAskedForTheSize) {
+  worked_example::family().write(dir_ / "paf");
+  environment_["TERM"] = "linux";
+  auto s = start(ZEB_BINARY, {"<paf>", "WN"}, 24, 80);
+  ASSERT_TRUE(s->wait_for_text("This one is 80x24.", milliseconds(400)));
+  EXPECT_FALSE(std::regex_search(s->output(), std::regex("\x1b\\[8;[0-9]+;[0-9]+t")));
+  s->type(keys::kCtrlC);
+  EXPECT_TRUE(s->wait_for_exit_code(130));
+}
+
+// --- Alt and a key: one key that nothing takes -----------------------------------------------
+
+TEST_F(Terminal, AltOneAtTheMenuDoesNothing) {
+  worked_example::family().write(dir_ / "paf");
+  auto s = start(ZEB_BINARY, {"<paf>", "WN"});
+  ASSERT_TRUE(at_menu(*s));
+  const std::string menu = s->screen_dump();
+  s->type(
+      "\x1b"
+      "1");  // what Alt+1 sends
+  s->settle(milliseconds(300));
+  EXPECT_EQ(s->screen_dump(), menu);
+  s->type("0");
+  EXPECT_TRUE(s->wait_for_exit_code(0));
+}
+
+TEST_F(Terminal, AltCAtTheOverflowPromptDoesNothing) {
+  worked_example::family_with_many_children().write(dir_ / "paf");
+  auto s = start(ZEB_BINARY, {"<paf>", "WN"});
+  ASSERT_TRUE(at_overflow_prompt(*s));
+  const std::string at_prompt = s->screen_dump();
+  s->type(
+      "\x1b"
+      "c");  // Alt+c
+  s->settle(milliseconds(300));
+  EXPECT_EQ(s->screen_dump(), at_prompt);
+  EXPECT_EQ(read_file("lpt1.out").find("Page: 2"), std::string::npos) << "the card went on";
+  s->type("c");
+  ASSERT_TRUE(at_menu(*s));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_NE(read_file("lpt1.out").find("MARRIAGE CARD:  MRIN= 8       Page: 2 \r\n"),
+            std::string::npos);
+}
 
 TEST_F(Terminal, EveryResizeRedrawsTheWholeScreen) {
   worked_example::family().write(dir_ / "paf");
@@ -169,6 +291,29 @@ TEST_F(Terminal, ScreenToAFileGetsNoNotice) {
   EXPECT_EQ(read_file("screen.log").find("needs a terminal"), std::string::npos);
 }
 
+// A file-size limit makes the printer file's write fail: an error stop like any other, with
+// the terminal given back as it was.
+TEST_F(Terminal, AFileSizeLimitIsAPrinterThatCannotBeWritten) {
+  worked_example::family().write(dir_ / "paf");
+  LaunchOptions options;
+  options.arguments = {"-c", "ulimit -f 2; exec \"$0\" '<paf> WN'", ZEB_BINARY};
+  options.working_directory = dir_;
+  options.environment["ZEB_LPT1"] = (dir_ / "lpt1.out").string();
+  PtySession s("/bin/sh", options);
+  ASSERT_TRUE(at_menu(s));
+  s.type("3");  // a range of individual cards, far more than the limit
+  ASSERT_TRUE(s.wait_for_text_at(1, 1, "Starting RIN? "));
+  s.type("1\r");
+  ASSERT_TRUE(s.wait_for_text("Ending RIN? "));
+  s.type("30\r");
+  ASSERT_TRUE(s.wait_for_text("File too large"));
+  ASSERT_TRUE(s.wait_for_text("Hit any key to return to system"));
+  s.type("x");
+  ASSERT_TRUE(s.wait_for_exit_code(1));
+  const TerminalModes modes = s.terminal_modes();
+  EXPECT_TRUE(modes.canonical && modes.echo && modes.signals);
+}
+
 // --- The end of the program: the shell's prompt on a line of its own -------------------------
 
 TEST_F(Terminal, TheLastLineIsEndedAfterAnErrorStop) {
@@ -205,13 +350,7 @@ TEST_F(Terminal, OverflowAnswerShowsWhileASlowPrinterHasNotTakenTheCard) {
   // The printer takes nothing for a while: the bytes reach spooled.prn only after that.
   environment_["ZEB_LPT1"] = "|sleep 3; cat > spooled.prn";
   auto s = start(ZEB_BINARY, {"<paf>", "WN"});
-  ASSERT_TRUE(at_menu(*s));
-  s->type("4");
-  ASSERT_TRUE(s->wait_for_text_at(1, 1, "Enter MRIN to print? "));
-  s->type("8\r");
-  const std::string prompt = "'C'ontinue or 'I'gnore rest of card:  ";
-  ASSERT_TRUE(s->wait_for_text_at(1, 1, prompt));
-  ASSERT_TRUE(s->wait_for_cursor(1, static_cast<int>(prompt.size()) + 1));
+  ASSERT_TRUE(at_overflow_prompt(*s));
   const std::size_t before = s->output().size();
   s->type("c");
   // The echo is drawn on its own (the cursor to row 1 after the prompt, perhaps a colour,

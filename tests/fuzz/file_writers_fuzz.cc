@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
           card_preview::write_output_file(name.string(), content);
           check(read(name) == content, "the output file holds other bytes");
-        } catch (const card_preview::OutputError&) {
+        } catch (const platform::ErrorStop&) {
           check(snapshot(dir) == before, "an output file that failed changed something");
         }
         break;

@@ -180,7 +180,6 @@ TEST_F(DatabaseWriters, CtrlCStopsTheWaitForTheLock) {
   ASSERT_TRUE(test_support::still_running_after(waiting, 300ms));
   ::kill(waiting, SIGINT);
   EXPECT_EQ(test_support::wait_child(waiting), 130);
-  EXPECT_NE(read_file(scratch_ / "second.err").find("paf-gedcom: stopped"), std::string::npos);
   first.resume();
   EXPECT_EQ(first.wait(), 0);
   EXPECT_EQ(which_import(db()), "A");
@@ -271,12 +270,11 @@ TEST_F(DatabaseWriters, AFileWithoutRecordsNeverReplacesADatabase) {
 }
 
 // What is no GEDCOM file or no data file is judged by its type and size on the open file,
-// before anything is read: a device never ends, a FIFO would wait for ever, a sparse file of
-// gigabytes would fill memory.
+// before anything is read: a device never ends, a data file that is a FIFO would wait for
+// ever, a sparse file of gigabytes would fill memory.
 TEST_F(DatabaseWriters, FilesThatAreNoFilesToReadWholeAreRefusedUnread) {
   import_into_db("A");
   fs::create_symlink("/dev/zero", scratch_ / "zero.ged");
-  ASSERT_EQ(::mkfifo((scratch_ / "fifo.ged").c_str(), 0600), 0);
   write_file(scratch_ / "sparse.ged", "");
   fs::resize_file(scratch_ / "sparse.ged", std::uintmax_t{1536} << 20);
   fs::create_directories(scratch_ / "fifo_db");
@@ -295,8 +293,6 @@ TEST_F(DatabaseWriters, FilesThatAreNoFilesToReadWholeAreRefusedUnread) {
   const Case cases[] = {
       {{"import", s + "/zero.ged", s + "/new"},
        "cannot read " + s + "/zero.ged: Not a regular file"},
-      {{"import", s + "/fifo.ged", s + "/new"},
-       "cannot read " + s + "/fifo.ged: Not a regular file"},
       {{"import", s + "/sparse.ged", s + "/new"},
        "cannot read " + s +
            "/sparse.ged: larger than 536870912 bytes (the limit for a GEDCOM file)"},
@@ -318,6 +314,18 @@ TEST_F(DatabaseWriters, FilesThatAreNoFilesToReadWholeAreRefusedUnread) {
   EXPECT_FALSE(fs::exists(scratch_ / "new"));
   EXPECT_FALSE(fs::exists(scratch_ / "out.ged"));
   EXPECT_EQ(which_import(db()), "A");
+}
+
+// A GEDCOM file may come through a named pipe, read as it comes; waiting for its writer, the
+// import is stopped by Ctrl-C at once, and nothing is written.
+TEST_F(DatabaseWriters, AGedcomPipeWithoutAWriterWaitsUntilCtrlC) {
+  ASSERT_EQ(::mkfifo((scratch_ / "fifo.ged").c_str(), 0600), 0);
+  const pid_t import = test_support::start_child(command(
+      {"import", (scratch_ / "fifo.ged").string(), db().string()}, scratch_ / "import.err", true));
+  ASSERT_TRUE(test_support::still_running_after(import, 300ms));
+  ::kill(import, SIGINT);
+  EXPECT_EQ(test_support::wait_child(import), 130);
+  EXPECT_FALSE(fs::exists(db()));
 }
 
 // The old files' permission bits stay as they were, whatever the umask.

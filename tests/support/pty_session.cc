@@ -98,7 +98,7 @@ PtySession::PtySession(const std::filesystem::path& program, const LaunchOptions
 
   std::vector<std::string> env_strings;
   std::map<std::string, std::string> overrides = options.environment;
-  overrides["TERM"] = "xterm";
+  overrides.emplace("TERM", "xterm");  // unless the test names another terminal
   for (char** e = environ; *e; ++e) {
     std::string_view entry(*e);
     std::string name(entry.substr(0, entry.find('=')));
@@ -129,7 +129,9 @@ PtySession::PtySession(const std::filesystem::path& program, const LaunchOptions
   pid_ = ::forkpty(&master_fd_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty: " + std::string(std::strerror(errno)));
   if (pid_ == 0) {
-    // Child: only async-signal-safe calls from here on.
+    // Child: only async-signal-safe calls from here on. The program starts as from a shell:
+    // SIGPIPE at its default action (this process ignores it).
+    ::signal(SIGPIPE, SIG_DFL);
     if (stdin_pipe[0] >= 0) ::dup2(stdin_pipe[0], STDIN_FILENO);
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
       static const char kMessage[] = "pty_session: cannot change directory\r\n";

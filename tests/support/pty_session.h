@@ -103,8 +103,9 @@ struct TerminalModes {
 
 struct LaunchOptions {
   std::vector<std::string> arguments;
-  std::map<std::string, std::string> environment;  // added to (or replacing) the inherited one
-  std::filesystem::path working_directory;         // empty: the current one
+  // Added to (or replacing) the inherited one; TERM is xterm unless it is given here.
+  std::map<std::string, std::string> environment;
+  std::filesystem::path working_directory;  // empty: the current one
   // Standard input from a pipe instead of the terminal (standard output and error stay on the
   // terminal), so a test can end the input with close_input().
   bool stdin_from_pipe = false;

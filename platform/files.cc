@@ -266,8 +266,8 @@ std::string read_whole_stream(const fs::path& path, std::size_t size_limit) {
     if (n < 0) fail(FileStep::kRead, path, errno);
     if (n == 0) return bytes;
     if (static_cast<std::size_t>(n) > size_limit - bytes.size()) {
-      throw FileError(FileStep::kRead, path,
-                      "larger than " + std::to_string(size_limit) + " bytes", EFBIG);
+      throw FileError(FileStep::kRead, path, "larger than " + std::to_string(size_limit) + " bytes",
+                      EFBIG);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }

@@ -21,10 +21,10 @@ JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
 
 # These variables hold for the targets' prerequisites too (deps, build).
-test bench fuzz build-asan: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
-test bench build-asan: ZEB_TESTS = ON
+test bench fuzz build-asan build-tsan: PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+test bench build-asan build-tsan: ZEB_TESTS = ON
 
-.PHONY: all deps build build-asan test demo install bench fuzz clean format
+.PHONY: all deps build build-asan build-tsan test demo install bench fuzz clean format
 
 all: build
 
@@ -53,9 +53,20 @@ build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZEB_SANITIZE=ON -DZEB_TESTS=ON
 	cmake --build build-asan -j $(JOBS)
 
-test: build build-asan
+# ThreadSanitizer over what runs on several threads: only the tests labelled `threads` (the
+# card pipeline, its ring, the worker threads, the preview's background commit, zeb-cards on a
+# varied database) and what they need are built.
+TSAN_TARGETS := card_pipeline_tests worker_threads_test background_commit_test \
+                zeb_cards_threads_test
+
+build-tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEB_TSAN=ON -DZEB_TESTS=ON
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
+
+test: build build-asan build-tsan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threads
 
 demo: build
 	bash tools/demo.sh
@@ -74,4 +85,4 @@ format:
 	git ls-files '*.cc' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

@@ -24,15 +24,9 @@ class NumberValues : public card_printer::ValueSource {
 
 }  // namespace
 
-CardAdapter::CardAdapter(const card_printer::CardSettings& settings,
-                         const card_printer::BoxCharacters& box, const paf::Database& db,
-                         platform::PrinterChannel& printer)
-    : settings_(settings),
-      box_(box),
-      console_(continue_keys_),
-      env_{settings_, box_, db, printer, console_} {
-  settings_.pause = 'N';
-}
+CardAdapter::CardAdapter(const card_printer::CardForm& form, const card_printer::BoxCharacters& box,
+                         const paf::Database& db, platform::PrinterChannel& printer)
+    : form_(form), box_(box), env_{form_, box_, db, printer, prompts_} {}
 
 void CardAdapter::print_individuals(const std::vector<std::uint32_t>& rins,
                                     const std::function<void()>& taken) {

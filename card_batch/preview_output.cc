@@ -5,15 +5,16 @@
 
 #include "card_batch/raw_output.h"
 #include "card_preview/output_file.h"
-#include "card_printer/card_output.h"
 #include "platform/error_stop.h"
 
 namespace card_batch {
 namespace {
 
-card_preview::PreviewSettings preview_settings(const card_printer::CardSettings& settings) {
+// The preview counts the lines of a card as they come from the paper: the autofeed lines
+// before it and the card itself.
+card_preview::PreviewSettings preview_settings(const card_printer::CardForm& form) {
   card_preview::PreviewSettings preview;
-  preview.card_length = PreviewOutput::card_length(settings);
+  preview.card_length = static_cast<int>(std::clamp(form.lines_with_feed(), 1L, 999L));
   return preview;
 }
 
@@ -21,13 +22,12 @@ card_preview::PreviewSettings preview_settings(const card_printer::CardSettings&
 
 PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
                              std::optional<std::string> png_prefix,
-                             const card_printer::CardSettings& settings,
+                             const card_printer::CardForm& form,
                              const card_preview::PaperChoice& paper, bool force)
     : pdf_path_(std::move(pdf_path)),
       png_prefix_(std::move(png_prefix)),
       force_(force),
-      interpreter_(preview_settings(settings),
-                   [this](card_preview::Page&& page) { add_page(page); }) {
+      interpreter_(preview_settings(form), [this](card_preview::Page&& page) { add_page(page); }) {
   if (pdf_path_) {
     check_output_path(*pdf_path_, force_);
     pdf_.emplace(
@@ -41,12 +41,6 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
     check_output_path(card_preview::png_file_name(*png_prefix_, 1), force_);
     png_files_.emplace();
   }
-}
-
-int PreviewOutput::card_length(const card_printer::CardSettings& settings) {
-  long lines = card_printer::card_length_lines(settings);
-  if (settings.autofeed == 'Y') lines += card_printer::autofeed_lines(settings);
-  return static_cast<int>(std::clamp(lines, 1L, 999L));
 }
 
 void PreviewOutput::add_page(const card_preview::Page& page) {

@@ -14,7 +14,7 @@
 #include "card_preview/output_file.h"
 #include "card_preview/pdf_writer.h"
 #include "card_preview/sheet_layout.h"
-#include "card_printer/card_settings.h"
+#include "card_printer/card_form.h"
 #include "platform/printer.h"
 
 namespace card_batch {
@@ -23,7 +23,7 @@ class PreviewOutput : public platform::PrinterChannel {
  public:
   // Throws platform::ErrorStop when an output exists and `force` is false.
   PreviewOutput(std::optional<std::string> pdf_path, std::optional<std::string> png_prefix,
-                const card_printer::CardSettings& settings, const card_preview::PaperChoice& paper,
+                const card_printer::CardForm& form, const card_preview::PaperChoice& paper,
                 bool force);
 
   // Draws each card the bytes complete. Throws platform::ErrorStop for a PNG image that exists, and
@@ -37,10 +37,6 @@ class PreviewOutput : public platform::PrinterChannel {
   std::size_t cards() const { return pages_; }
   // The PDF's pages, once finished.
   std::size_t sheets() const { return sheets_; }
-
-  // The lines of one card as the preview is told to count them: the card length, plus the
-  // autofeed lines that come before every card.
-  static int card_length(const card_printer::CardSettings& settings);
 
  private:
   void add_page(const card_preview::Page& page);

@@ -1,6 +1,5 @@
 #include "card_batch/zeb_cards_program.h"
 
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "card_batch/progress_meter.h"
 #include "card_batch/raw_output.h"
 #include "card_preview/card_renderer.h"
+#include "card_printer/card_form.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
 #include "platform/dos_path.h"
@@ -28,10 +28,11 @@
 namespace card_batch {
 namespace {
 
-// The card settings and box characters of zeb for the option codes: the codes as zeb reads
-// them after a data path, merged with line 1 of ZEB.CFG with --config.
+// The card form and box characters of zeb for the option codes: the codes as zeb reads them
+// after a data path, merged with line 1 of ZEB.CFG with --config. (The pause flag does not
+// matter: nobody is asked.)
 struct CardLook {
-  card_printer::CardSettings settings;
+  card_printer::CardForm form;
   card_printer::BoxCharacters box;
 };
 
@@ -66,15 +67,15 @@ CardLooks card_looks(const BatchCommand& command, const std::filesystem::path& c
     option_string = card_printer::merge_option_string(line, content->option_string);
   }
   CardLooks looks;
-  looks.raw.settings = card_printer::parse_option_string(option_string);
-  looks.raw.settings.pause = 'N';
-  looks.raw.box = card_printer::choose_box_characters(looks.raw.settings, replacement_characters);
+  looks.raw.form =
+      card_printer::resolve_card_form(card_printer::parse_option_string(option_string));
+  looks.raw.box = card_printer::choose_box_characters(looks.raw.form, replacement_characters);
   looks.preview = looks.raw;
   const bool frames_chosen = option_string.find('G', option_string.find('>')) != std::string::npos;
-  if (!frames_chosen && looks.raw.settings.alternate != 'N') {
-    looks.preview.settings.alternate = 'N';
+  if (!frames_chosen && !looks.raw.form.line_drawing) {
+    looks.preview.form.line_drawing = true;
     looks.preview.box =
-        card_printer::choose_box_characters(looks.preview.settings, replacement_characters);
+        card_printer::choose_box_characters(looks.preview.form, replacement_characters);
     looks.same = false;
   }
   return looks;
@@ -119,7 +120,7 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   if (command.output) check_output_path(*command.output, command.force);
   std::optional<PreviewOutput> preview;
   if (command.pdf_path || command.png_prefix) {
-    preview.emplace(command.pdf_path, command.png_prefix, looks.preview.settings, command.paper,
+    preview.emplace(command.pdf_path, command.png_prefix, looks.preview.form, command.paper,
                     command.force);
   }
   if (command.output && codes.setup_missing && !command.quiet) {
@@ -147,22 +148,20 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
         if (std::uncaught_exceptions() > 0) meter.finish();
       }
     } bar_removed{meter};
-    // Records are counted as they are taken to be laid out (on the layout threads, a little
-    // ahead of their printing), continuation cards as they are printed.
-    std::atomic<std::uint64_t> taken{0};
+    // Records are counted as they are taken to be laid out (on this thread, a little ahead of
+    // their printing), continuation cards as they are printed.
+    std::uint64_t taken = 0;
     const CardAdapter* adapter_printing = nullptr;
     const auto progress = [&] {
       const std::uint64_t more = adapter_printing ? adapter_printing->continuation_cards() : 0;
-      meter.update(taken.load(std::memory_order_relaxed) + more, cards.size() + more);
+      meter.update(taken + more, cards.size() + more);
     };
     StreamTee tee(raw, to_preview, progress);
-    CardAdapter adapter(look.settings, look.box, source.db, tee);
+    CardAdapter adapter(look.form, look.box, source.db, tee);
     adapter_printing = &adapter;
     if (raw) raw->write(codes.raw.setup);
     if (to_preview) to_preview->write(codes.preview.setup);
-    const std::function<void()> on_taken = [&taken] {
-      taken.fetch_add(1, std::memory_order_relaxed);
-    };
+    const std::function<void()> on_taken = [&taken] { ++taken; };
     adapter.print_individuals(cards.people, on_taken);
     adapter.print_marriages(cards.marriages, on_taken);
     platform::check_interrupt();

@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include "platform/worker_threads.h"
+
 namespace card_preview {
 
 BackgroundCommit::BackgroundCommit(std::size_t most_waiting)
-    : most_waiting_(most_waiting == 0 ? 1 : most_waiting), thread_([this] { work(); }) {}
+    : most_waiting_(most_waiting == 0 ? 1 : most_waiting),
+      thread_(platform::start_worker_thread([this] { work(); })) {}
 
 BackgroundCommit::~BackgroundCommit() {
   {

@@ -1,6 +1,7 @@
 #pragma once
-// Finishes output files on a thread of its own: while one PNG image is synced to the disk and
-// put in place, the next card is drawn. A bounded number of files wait, so memory stays flat.
+// Finishes output files on a thread of its own (a worker that takes no signals): while one PNG
+// image is synced to the disk and put in place, the next card is drawn. A bounded number of
+// files wait, so memory stays flat.
 
 #include <condition_variable>
 #include <cstddef>

@@ -394,9 +394,10 @@ class Interpreter {
 
   void place(unsigned char byte, char32_t text, bool graphic, const TextStyle& style,
              std::int64_t width) {
-    const double x_in = settings_.left_margin_in + x_ / kHorizontalUnitsPerInch;
-    const double y_in = y_ / kVerticalUnitsPerInch;
-    const double width_in = width / kHorizontalUnitsPerInch;
+    const double x_in =
+        settings_.left_margin_in + static_cast<double>(x_) / kHorizontalUnitsPerInch;
+    const double y_in = static_cast<double>(y_) / kVerticalUnitsPerInch;
+    const double width_in = static_cast<double>(width) / kHorizontalUnitsPerInch;
     if (y_in >= settings_.page_height_in) return;  // off the card
     if ((graphic || text != U' ') && x_in + width_in > settings_.page_width_in + kEdgeSlackIn)
       note_wide_line();

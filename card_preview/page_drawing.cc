@@ -139,12 +139,13 @@ void draw_run(cairo_t* cr, const TextRun& run, Fonts& fonts, std::vector<cairo_g
   cairo_set_font_matrix(cr, &matrix);
   glyphs.clear();
   for (std::size_t i = 0; i < run.text.size(); ++i) {
-    glyphs.push_back(cairo_glyph_t{face.glyph(run.text[i]), x + i * cell, top + kBaselinePt});
+    glyphs.push_back(cairo_glyph_t{face.glyph(run.text[i]), x + static_cast<double>(i) * cell,
+                                   top + kBaselinePt});
   }
   if (!glyphs.empty()) cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
   if (run.style.underline) {
-    cairo_rectangle(cr, x, top + kUnderlinePt - kUnderlineWidthPt / 2, cell * run.text.size(),
-                    kUnderlineWidthPt);
+    cairo_rectangle(cr, x, top + kUnderlinePt - kUnderlineWidthPt / 2,
+                    cell * static_cast<double>(run.text.size()), kUnderlineWidthPt);
     cairo_fill(cr);
   }
 }

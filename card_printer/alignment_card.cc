@@ -20,16 +20,16 @@ std::string repeated(const std::string& piece, long times) {
 
 void print_alignment_card(CardEnvironment& env) {
   const BoxCharacters& box = env.box;
-  const CardSettings& settings = env.settings;
+  const CardForm& form = env.form;
   const std::string across = repeated(box.horizontal, kFrameInside);
   const std::string inside = repeated(box.fill, kFrameInside);
 
-  std::string bytes = card_line_bytes(settings, box.top_left + across + box.top_right);
-  const std::string side = card_line_bytes(settings, box.vertical + inside + box.vertical);
+  std::string bytes = card_line_bytes(form, box.top_left + across + box.top_right);
+  const std::string side = card_line_bytes(form, box.vertical + inside + box.vertical);
   for (int i = 0; i < kAlignmentFramed - 2; ++i) bytes += side;
-  bytes += card_line_bytes(settings, box.bottom_left + across + box.bottom_right);
+  bytes += card_line_bytes(form, box.bottom_left + across + box.bottom_right);
   bytes += kLineEnd;
-  if (settings.form_feed == 'Y') bytes += kFormFeed;
+  if (form.form_feed) bytes += kFormFeed;
   env.printer.write(bytes);
 }
 

@@ -1,12 +1,9 @@
 #include "card_printer/card_environment.h"
 
-#include "card_printer/card_line_form.h"
-
 namespace card_printer {
 
 LayoutContext CardEnvironment::layout_context() {
-  return LayoutContext{db, rules(), caches.names(), caches.scratch(),
-                       left_offset_columns(settings)};
+  return LayoutContext{db, rules(), caches.names(), caches.scratch(), form.left_offset};
 }
 
 }  // namespace card_printer

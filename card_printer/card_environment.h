@@ -1,18 +1,19 @@
 #pragma once
-// Everything a card reads or writes: the settings, the box characters, the database, the
-// printer, the console, and the things the cards keep between records (the rules of the box
+// Everything a card reads or writes: the form, the box characters, the database, the
+// printer, the prompts, and the things the cards keep between records (the rules of the box
 // characters, the name texts by RIN, a cache of place texts, the layout being printed).
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "card_printer/card_form.h"
 #include "card_printer/card_layout.h"
+#include "card_printer/card_prompts.h"
 #include "card_printer/card_rules.h"
 #include "card_printer/card_settings.h"
 #include "card_texts/name_text_memo.h"
 #include "card_texts/place_text_cache.h"
-#include "dos/console.h"
 #include "paf/records.h"
 #include "platform/printer.h"
 
@@ -66,11 +67,11 @@ class CardCaches {
 };
 
 struct CardEnvironment {
-  const CardSettings& settings;
+  const CardForm& form;
   const BoxCharacters& box;
   const paf::Database& db;
   platform::PrinterChannel& printer;
-  dos::Console& console;
+  CardPrompts& prompts;
   CardCaches caches{};
 
   const CardRules& rules() { return caches.rules(box); }

@@ -2,16 +2,8 @@
 
 #include <algorithm>
 
-#include "basic/basic_number.h"
-
 namespace card_printer {
 namespace {
-
-// Keeps a rounded setting inside a range a long holds; the settings never come near it.
-long whole(float value) {
-  constexpr double kLimit = 1e9;
-  return static_cast<long>(std::clamp(basic::round_half_even(value), -kLimit, kLimit));
-}
 
 constexpr std::string_view kBlanks =
     "                                                                ";
@@ -24,18 +16,8 @@ static_assert(kBlanks.size() == kRunLength && kLineEnds.size() == 2 * kRunLength
 
 }  // namespace
 
-long left_offset_columns(const CardSettings& settings) {
-  return std::max(0L, whole(settings.left_offset));
-}
-
-long autofeed_lines(const CardSettings& settings) {
-  return std::max(0L, whole(settings.autofeed_count));
-}
-
-long card_length_lines(const CardSettings& settings) { return whole(settings.card_length); }
-
-std::string card_line_bytes(const CardSettings& settings, std::string_view text) {
-  std::string bytes(static_cast<std::size_t>(left_offset_columns(settings)), ' ');
+std::string card_line_bytes(const CardForm& form, std::string_view text) {
+  std::string bytes(static_cast<std::size_t>(form.left_offset), ' ');
   bytes += text;
   bytes += kLineEnd;
   return bytes;

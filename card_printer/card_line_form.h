@@ -1,25 +1,19 @@
 #pragma once
-// The form of a card line and the settings that count something: a card line is the left
-// offset in blanks, the text, CR LF; a blank line is CR LF alone.
+// The form of a card line: a card line is the left offset in blanks, the text, CR LF; a blank
+// line is CR LF alone.
 
 #include <string>
 #include <string_view>
 
-#include "card_printer/card_settings.h"
+#include "card_printer/card_form.h"
 
 namespace card_printer {
 
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr char kFormFeed = '\f';
 
-// The settings that count something, as whole numbers (halves to even). A negative left offset
-// or autofeed count counts as 0; the card length keeps its sign.
-long left_offset_columns(const CardSettings& settings);
-long autofeed_lines(const CardSettings& settings);
-long card_length_lines(const CardSettings& settings);
-
 // The bytes of a card line: the left offset in blanks, the text, CR LF.
-std::string card_line_bytes(const CardSettings& settings, std::string_view text);
+std::string card_line_bytes(const CardForm& form, std::string_view text);
 
 // `count` blanks, or CR LF pairs, from a constant run: each piece is at most `kRunLength`.
 inline constexpr long kRunLength = 64;

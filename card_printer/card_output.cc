@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "basic/basic_number.h"
-#include "basic/questions.h"
 
 namespace card_printer {
 namespace {
@@ -22,7 +21,7 @@ void send_line_ends(platform::PrinterChannel& printer, long count) {
 
 void send_card_line(CardEnvironment& env, CardState& state, std::string_view text) {
   if (state.dropped()) return;
-  send_blanks(env.printer, left_offset_columns(env.settings));
+  send_blanks(env.printer, env.form.left_offset);
   env.printer.write(text);
   env.printer.write(kLineEnd);
   ++state.line_count;
@@ -35,13 +34,8 @@ void send_blank_line(CardEnvironment& env, CardState& state) {
 }
 
 void prepare_card(CardEnvironment& env) {
-  if (env.settings.pause == 'Y') {
-    dos::Screen& screen = env.console.screen();
-    screen.print(kPausePrompt);
-    screen.print("? ");
-    basic::read_line(env.console);  // whatever is typed is discarded
-  }
-  if (env.settings.autofeed == 'Y') send_line_ends(env.printer, autofeed_lines(env.settings));
+  if (env.form.pause) env.prompts.pause();
+  if (env.form.autofeed) send_line_ends(env.printer, env.form.autofeed_lines);
 }
 
 CardState begin_card(CardEnvironment& env, std::string heading) {
@@ -53,25 +47,21 @@ CardState begin_card(CardEnvironment& env, std::string heading) {
 
 void end_card(CardEnvironment& env, CardState& state) {
   if (state.dropped()) return;
-  if (env.settings.form_feed == 'Y') {
+  if (env.form.form_feed) {
     env.printer.write(std::string_view(&kFormFeed, 1));
     return;
   }
-  const long missing = card_length_lines(env.settings) - state.line_count;
+  const long missing = env.form.card_length - state.line_count;
   if (missing <= 0) return;
   send_line_ends(env.printer, missing);
   state.line_count += missing;
 }
 
 void overflow_step(CardEnvironment& env, CardState& state) {
-  dos::Screen& screen = env.console.screen();
-  screen.clear();
+  env.prompts.card_full();
   end_card(env, state);
-  screen.print(kOverflowPrompt);
-  const dos::Key answer = basic::ask_key(env.console, "", "CcIi");
-  screen.new_line();
-  if (answer == "I" || answer == "i") {
-    state.overflow_answer = 'I';
+  if (env.prompts.overflow() == CardPrompts::Answer::kIgnore) {
+    state.ignored = true;
     return;
   }
   prepare_card(env);
@@ -84,7 +74,6 @@ void overflow_step(CardEnvironment& env, CardState& state) {
     send_blank_line(env, state);
     send_card_line(env, state, state.section_rule);
   }
-  state.overflow_answer = 'C';
 }
 
 bool make_room(CardEnvironment& env, CardState& state, bool full) {
@@ -102,8 +91,8 @@ bool is_full(long length, const CardState& state, RoomTest test) {
 
 }  // namespace
 
-bool card_is_full(const CardSettings& settings, const CardState& state, RoomTest test) {
-  return is_full(card_length_lines(settings), state, test);
+bool card_is_full(const CardForm& form, const CardState& state, RoomTest test) {
+  return is_full(form.card_length, state, test);
 }
 
 void CardPlayer::play(const CardLayout& layout, std::size_t first, std::size_t end) {
@@ -118,7 +107,7 @@ void CardPlayer::play(const CardLayout& layout, std::size_t first, std::size_t e
         state_.page_number = 1;
         state_.heading.assign(layout.bytes_of(i));
         state_.section_rule.clear();
-        state_.overflow_answer = 'C';
+        state_.ignored = false;
         break;
       case CardLayout::Kind::kLines:
         if (state_.dropped()) break;
@@ -126,8 +115,7 @@ void CardPlayer::play(const CardLayout& layout, std::size_t first, std::size_t e
         state_.line_count += item.lines;
         break;
       case CardLayout::Kind::kRoom:
-        make_room(env_, state_,
-                  !state_.dropped() && card_is_full(env_.settings, state_, item.test));
+        make_room(env_, state_, !state_.dropped() && card_is_full(env_.form, state_, item.test));
         break;
       case CardLayout::Kind::kSectionRule:
         state_.section_rule.assign(layout.bytes_of(i));

@@ -1,11 +1,11 @@
 #pragma once
 // Prints the cards of a list or a range in order while the layouts of the next records are
-// made on other threads. A few worker threads take the values in order, a batch at a time, and
-// lay out their records (card_layout.h) into a bounded ring of batches; this thread plays the
-// batches in order (card_output.h) with every pause, autofeed line and overflow prompt where a
-// record-by-record loop has them. An answer I or a prompt changes only what is sent, never the
-// order. A record whose layout grows past a bound is laid out again here, while it is printed,
-// so memory stays flat whatever the data holds.
+// made on other threads. This thread reads the values, a batch at a time, into a bounded ring
+// of batches (ordered_batches.h); a few worker threads lay out their records (card_layout.h);
+// this thread plays the batches in order (card_output.h) with every pause, autofeed line and
+// overflow prompt where a record-by-record loop has them. An answer I or a prompt changes only what
+// is sent, never the order. A record whose layout grows past a bound is laid out again here, while
+// it is printed, so memory stays flat whatever the data holds.
 
 #include <cstddef>
 #include <optional>
@@ -18,7 +18,10 @@ namespace card_printer {
 
 enum class CardKind { kIndividual, kMarriage };
 
-// The values of a list or a range, one after another; nothing at the end.
+// The values of a list or a range, one after another; nothing at the end. print_cards_in_order
+// calls next() on its own thread only, with no lock held, a little ahead of the printing (so
+// a next() that reports progress may write to the screen or a stream), and not again after
+// nothing.
 class ValueSource {
  public:
   virtual ~ValueSource() = default;

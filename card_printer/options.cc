@@ -92,9 +92,8 @@ CardSettings parse_option_string(std::string_view text) {
   return settings;
 }
 
-BoxCharacters choose_box_characters(const CardSettings& settings,
-                                    std::string_view replacement_characters) {
-  if (settings.alternate == 'Y') {
+BoxCharacters choose_box_characters(const CardForm& form, std::string_view replacement_characters) {
+  if (!form.line_drawing) {
     auto at = [&](std::size_t i) {
       return std::string(
           replacement_characters.substr(std::min(i, replacement_characters.size()), 1));

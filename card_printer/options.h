@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "card_printer/card_form.h"
 #include "card_printer/card_settings.h"
 
 namespace card_printer {
@@ -26,10 +27,9 @@ std::string merge_option_string(std::string_view command_line, std::string_view 
 // "Missing > after the data path" when the string begins with "<" and holds no ">".
 CardSettings parse_option_string(std::string_view option_string);
 
-// The eight box characters: the replacement characters by position when the alternate-
-// character flag is Y (an empty text for a position the replacement text lacks), else the
-// code page 437 line-drawing characters and a blank fill.
-BoxCharacters choose_box_characters(const CardSettings& settings,
-                                    std::string_view replacement_characters);
+// The eight box characters: the code page 437 line-drawing characters and a blank fill when
+// the form draws lines, else the replacement characters by position (an empty text for a
+// position the replacement text lacks).
+BoxCharacters choose_box_characters(const CardForm& form, std::string_view replacement_characters);
 
 }  // namespace card_printer

@@ -4,6 +4,7 @@ namespace card_texts {
 
 namespace {
 enum : std::uint8_t { kEmpty, kWriting, kReady };
+constexpr std::size_t kEntries = 65536;  // one for every RIN
 }  // namespace
 
 // 48 bytes, so that most entries lie within one cache line.
@@ -14,16 +15,17 @@ struct alignas(16) NameTextMemo::Entry {
 
 NameTextMemo::NameTextMemo() = default;
 
-NameTextMemo::~NameTextMemo() { delete[] table_.load(); }
+NameTextMemo::~NameTextMemo() = default;
 
 NameTextMemo::Entry* NameTextMemo::table() {
   Entry* entries = table_.load(std::memory_order_acquire);
   if (entries != nullptr) return entries;
-  // Two threads may both make one: the first one stored wins.
-  Entry* fresh = new Entry[65536];
-  if (table_.compare_exchange_strong(entries, fresh, std::memory_order_acq_rel)) return fresh;
-  delete[] fresh;
-  return entries;
+  // The first thread makes it; one that comes meanwhile waits for it.
+  std::call_once(made_, [this] {
+    owned_ = std::make_unique_for_overwrite<Entry[]>(kEntries);
+    table_.store(owned_.get(), std::memory_order_release);
+  });
+  return owned_.get();
 }
 
 std::string_view NameTextMemo::text(const paf::Database& db, std::uint16_t rin, char* scratch) {
@@ -50,7 +52,8 @@ void NameTextMemo::prefetch(const paf::Database& db, std::uint16_t rin) {
 void NameTextMemo::forget() {
   Entry* entries = table_.load(std::memory_order_acquire);
   if (entries == nullptr) return;
-  for (std::size_t i = 0; i < 65536; ++i) entries[i].state.store(kEmpty, std::memory_order_relaxed);
+  for (std::size_t i = 0; i < kEntries; ++i)
+    entries[i].state.store(kEmpty, std::memory_order_relaxed);
 }
 
 }  // namespace card_texts

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "card_texts/name_text.h"
@@ -38,7 +39,9 @@ class NameTextMemo {
   struct Entry;
   Entry* table();
 
-  std::atomic<Entry*> table_{nullptr};
+  std::once_flag made_;
+  std::unique_ptr<Entry[]> owned_;      // made once, under made_
+  std::atomic<Entry*> table_{nullptr};  // owned_.get() once it is made
 };
 
 }  // namespace card_texts

@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::string_view kYesNo = "YyNn";
 
-bool is_yes(char answer) { return answer == 'Y' || answer == 'y'; }
-
 std::function<bool(float)> whole_in_range(float low, float high) {
   return [low, high](float v) { return v >= low && v <= high && std::floor(v) == v; };
 }
@@ -31,8 +29,10 @@ std::string last_two(float value) {
   return text.size() <= 2 ? text : text.substr(text.size() - 2);
 }
 
+// The key of a key question in capitals; the screen shows it as pressed.
 char ask_letter(dos::Console& console, std::string_view text, std::string_view accepted) {
-  return basic::ask_key(console, text, accepted)[0];
+  const char key = basic::ask_key(console, text, accepted)[0];
+  return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
 }
 
 std::string ask_replacement_characters(dos::Console& console) {
@@ -90,9 +90,8 @@ DialogueAnswers ask_configuration(dos::Console& console) {
   screen.new_line();
   screen.new_line();
 
-  answers.replacement_characters = is_yes(a.alternate)
-                                       ? ask_replacement_characters(console)
-                                       : card_printer::kInitialReplacementCharacters;
+  answers.replacement_characters = a.alternate == 'Y' ? ask_replacement_characters(console)
+                                                      : card_printer::kInitialReplacementCharacters;
 
   a.port = std::string(
       1, ask_letter(console, "Which printer port do you want to use (1 or 2)? ", "1234"));
@@ -105,7 +104,7 @@ DialogueAnswers ask_configuration(dos::Console& console) {
 
   a.autofeed = ask_letter(console, "Do you want single feed cards to autoload? ", kYesNo);
   screen.new_line();
-  if (is_yes(a.autofeed)) {
+  if (a.autofeed == 'Y') {
     screen.new_line();
     a.autofeed_count = basic::ask_number(
         console, "How many carriage returns do you wish to issue to bring the card to TOF",
@@ -132,8 +131,7 @@ std::string build_option_string(const card_printer::CardSettings& a) {
   s += a.port;
   s += "L" + last_two(a.card_length);
   s += "O" + last_two(a.left_offset);
-  s += (a.autofeed == 'N' || a.autofeed == 'n') ? std::string("AN")
-                                                : "A" + last_two(a.autofeed_count);
+  s += a.autofeed == 'Y' ? "A" + last_two(a.autofeed_count) : std::string("AN");
   for (char& c : s) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

@@ -10,8 +10,8 @@
 
 namespace zeb {
 
-// The answers as given: one-letter answers hold the key as pressed (small letters stay
-// small); numbers as typed; the left offset is the column answer minus 1.
+// The answers as given: one-letter answers hold the key pressed, in capitals (the screen shows
+// it as pressed); numbers as typed; the left offset is the column answer minus 1.
 struct DialogueAnswers {
   card_printer::CardSettings settings;
   std::string replacement_characters = card_printer::kInitialReplacementCharacters;

@@ -53,12 +53,17 @@ class RangeValues : public card_printer::ValueSource {
 
 class Menu {
  public:
-  Menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
-       const CardPrinters& printers, const DataLock& lock_data)
-      : env_(env), current_dir_(current_dir), printers_(printers), lock_data_(lock_data) {}
+  Menu(card_printer::CardEnvironment& env, dos::Console& console,
+       const std::filesystem::path& current_dir, const CardPrinters& printers,
+       const DataLock& lock_data)
+      : env_(env),
+        console_(console),
+        current_dir_(current_dir),
+        printers_(printers),
+        lock_data_(lock_data) {}
 
   int run() {
-    dos::Screen& screen = env_.console.screen();
+    dos::Screen& screen = console_.screen();
     for (;;) {
       show_menu_screen(screen);
       char entry = wait_for_digit();
@@ -100,7 +105,7 @@ class Menu {
  private:
   char wait_for_digit() {
     for (;;) {
-      dos::Key key = env_.console.wait_key();
+      dos::Key key = console_.wait_key();
       if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
     }
   }
@@ -119,7 +124,7 @@ class Menu {
   }
 
   void single(const SelectionKind& kind, bool marriage) {
-    float value = basic::ask_number(env_.console, kind.single_prompt, [](float v) {
+    float value = basic::ask_number(console_, kind.single_prompt, [](float v) {
       return card_printer::selected_record_number(v).has_value();
     });
     print_card_alone(value, marriage);
@@ -141,14 +146,14 @@ class Menu {
   }
 
   void list(const SelectionKind& kind, bool marriage) {
-    std::string line = basic::ask_text(env_.console, kind.list_prompt);
+    std::string line = basic::ask_text(console_, kind.list_prompt);
     card_printer::ListValues values(card_printer::list_values(line));
     print_cards(values, marriage);
   }
 
   void range(const SelectionKind& kind, bool marriage) {
-    float start = basic::ask_number(env_.console, kind.start_prompt);
-    float end = basic::ask_number(env_.console, kind.end_prompt);
+    float start = basic::ask_number(console_, kind.start_prompt);
+    float end = basic::ask_number(console_, kind.end_prompt);
     RangeValues values(start, end);
     print_cards(values, marriage);
   }
@@ -165,17 +170,17 @@ class Menu {
   }
 
   void alignment_card() {
-    basic::ask_text(env_.console, "Press the <ENTER> key when the printer is ready...");
+    basic::ask_text(console_, "Press the <ENTER> key when the printer is ready...");
     card_printer::print_alignment_card(env_);
   }
 
   void information(void (*show)(dos::Screen&)) {
-    show(env_.console.screen());
-    basic::wait_any_key(env_.console);
+    show(console_.screen());
+    basic::wait_any_key(console_);
   }
 
   int quit() {
-    dos::Screen& screen = env_.console.screen();
+    dos::Screen& screen = console_.screen();
     platform::copy_file_to_printer(platform::kResetCodeFileAsCopied, current_dir_, env_.printer,
                                    screen);
     screen.clear();
@@ -183,6 +188,7 @@ class Menu {
   }
 
   card_printer::CardEnvironment& env_;
+  dos::Console& console_;
   const std::filesystem::path& current_dir_;
   const CardPrinters& printers_;
   const DataLock& lock_data_;
@@ -194,9 +200,10 @@ CardPrinters real_card_printers() {
   return CardPrinters{card_printer::print_individual_card, card_printer::print_marriage_card, true};
 }
 
-int run_main_menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
-                  const CardPrinters& printers, const DataLock& lock_data) {
-  return Menu(env, current_dir, printers, lock_data).run();
+int run_main_menu(card_printer::CardEnvironment& env, dos::Console& console,
+                  const std::filesystem::path& current_dir, const CardPrinters& printers,
+                  const DataLock& lock_data) {
+  return Menu(env, console, current_dir, printers, lock_data).run();
 }
 
 }  // namespace zeb

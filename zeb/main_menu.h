@@ -11,6 +11,7 @@
 
 #include "card_printer/card_environment.h"
 #include "card_printer/record_selection.h"
+#include "dos/console.h"
 #include "platform/directory_lock.h"
 
 namespace zeb {
@@ -30,12 +31,14 @@ CardPrinters real_card_printers();
 // where there is nothing to lock).
 using DataLock = std::function<platform::DirectoryLock()>;
 
-// Shows the menu and performs entries until entry 0. Before the cards of an entry are
+// Shows the menu on `console` and performs entries until entry 0; the cards' prompts are
+// those of `env` (ConsolePrompts on the same console). Before the cards of an entry are
 // printed, `lock_data` (when given) is held for them, and the database looks at its files
 // again (another program may have changed them); when they changed, the texts kept from them
 // are forgotten. Entry 0 copies reset.ZEB from `current_dir` to the printer, clears the screen
 // and returns exit status 0.
-int run_main_menu(card_printer::CardEnvironment& env, const std::filesystem::path& current_dir,
+int run_main_menu(card_printer::CardEnvironment& env, dos::Console& console,
+                  const std::filesystem::path& current_dir,
                   const CardPrinters& printers = real_card_printers(),
                   const DataLock& lock_data = {});
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basic/questions.h"
+#include "card_printer/card_form.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
 #include "paf/open_database.h"
@@ -14,6 +15,7 @@
 #include "platform/error_stop.h"
 #include "platform/files.h"
 #include "zeb/config_dialogue.h"
+#include "zeb/console_prompts.h"
 #include "zeb/screens.h"
 
 namespace zeb {
@@ -119,7 +121,8 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   }
 
   const card_printer::CardSettings settings = card_printer::parse_option_string(option_string);
-  const card_printer::BoxCharacters box = choose_box_characters(settings, replacement_characters);
+  const card_printer::CardForm form = card_printer::resolve_card_form(settings);
+  const card_printer::BoxCharacters box = choose_box_characters(form, replacement_characters);
 
   const paf::Database db = open_data(settings.data_path, env.current_dir, console, env);
   platform::PrinterChannel& printer =
@@ -127,7 +130,8 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
 
   send_setup_codes(screen, printer, env.current_dir);
 
-  card_printer::CardEnvironment card_env{settings, box, db, printer, console};
+  ConsolePrompts prompts(console);
+  card_printer::CardEnvironment card_env{form, box, db, printer, prompts};
   const std::filesystem::path data_dir = data_directory(settings.data_path, env.current_dir);
   const DataLock lock_data = [&] {
     try {
@@ -136,7 +140,7 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
       throw platform::ErrorStop(error.what());
     }
   };
-  return run_main_menu(card_env, env.current_dir, env.cards, lock_data);
+  return run_main_menu(card_env, console, env.current_dir, env.cards, lock_data);
 }
 
 }  // namespace zeb

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParentCase{"neither", false, false, false, " --,-- ", "   '-- UNKNOWN"},
                     ParentCase{"unnamed_father", true, true, true, " --,-- UNKNOWN",
                                "   '-- " + kMum}),
-    [](const testing::TestParamInfo<ParentCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ParentCase>& test) { return std::string(test.param.name); });
 
 TEST(IndividualCard, ParentPastTheEndOfTheFileIsUnknown) {
   DatabaseBuilder builder;
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IgnoreCase{"at_the_childrens_rule", 'N', {2}, 13, 9, blank_lines(4)},
                     IgnoreCase{"at_a_child_line", 'N', {5}, 15, 13, blank_lines(2)},
                     IgnoreCase{"at_a_child_line_form_feed", 'Y', {5}, 15, 13, "\f"}),
-    [](const testing::TestParamInfo<IgnoreCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<IgnoreCase>& test) { return std::string(test.param.name); });
 
 // ---- Damaged data and odd numbers ----
 

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParentCase{"unnamed_father", 50, 11, " --,-- UNKNOWN", "   '-- " + kAnn},
                     ParentCase{"mother_past_the_end", 10, 900, " --,-- " + kJohn,
                                "   '-- UNKNOWN"}),
-    [](const testing::TestParamInfo<ParentCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ParentCase>& test) { return std::string(test.param.name); });
 
 TEST(MarriageCard, HusbandAndWifeRinZeroArePrintedFromRecordZero) {
   DatabaseBuilder builder = worked_example::family();

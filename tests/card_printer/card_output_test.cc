@@ -18,7 +18,7 @@ using card_test::split_lines;
 constexpr std::string_view kRule = "RULE-----";
 constexpr std::string_view kHeading = "HEADING";
 
-// ---- The line form and the counted settings ----
+// ---- The line form ----
 
 struct OffsetCase {
   float left_offset;
@@ -44,20 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Offsets, LeftOffset,
                                          OffsetCase{3.5f, "    "}, OffsetCase{-1, ""},
                                          OffsetCase{-0.5f, ""}, OffsetCase{-7, ""}));
 
-TEST(CountedSettings, RoundHalvesToEvenAndNeverGoBelowZero) {
-  card_printer::CardSettings settings;
-  settings.card_length = 32.5f;
-  settings.autofeed_count = 2.5f;
-  settings.left_offset = -3;
-  EXPECT_EQ(card_printer::card_length_lines(settings), 32);
-  EXPECT_EQ(card_printer::autofeed_lines(settings), 2);
-  EXPECT_EQ(card_printer::left_offset_columns(settings), 0);
-  settings.card_length = 33.5f;
-  settings.autofeed_count = -4;
-  EXPECT_EQ(card_printer::card_length_lines(settings), 34);
-  EXPECT_EQ(card_printer::autofeed_lines(settings), 0);
-}
-
 // ---- Begin card ----
 
 struct AutofeedCase {
@@ -78,7 +64,7 @@ TEST_P(Autofeed, SendsUncountedBlankLinesBeforeTheCard) {
   EXPECT_EQ(state.line_count, 0);
   EXPECT_EQ(state.page_number, 1);
   EXPECT_EQ(state.heading, "H");
-  EXPECT_EQ(state.overflow_answer, 'C');
+  EXPECT_FALSE(state.dropped());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Autofeed,
@@ -150,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"form_feed", 'Y', 32, 13, "\f", 13},
                     EndCase{"form_feed_overfull", 'Y', 32, 40, "\f", 40},
                     EndCase{"negative_length", 'N', -5, 3, "", 3}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EndCase>& test) { return std::string(test.param.name); });
 
 TEST(EndCard, SendsNothingOnceTheRecordIsDropped) {
   for (char form_feed : {'Y', 'N'}) {
@@ -158,7 +144,7 @@ TEST(EndCard, SendsNothingOnceTheRecordIsDropped) {
     rig.settings.form_feed = form_feed;
     card_printer::CardEnvironment env = rig.env();
     card_printer::CardState state;
-    state.overflow_answer = 'I';
+    state.ignored = true;
     card_printer::end_card(env, state);
     card_printer::send_card_line(env, state, "dropped");
     card_printer::send_blank_line(env, state);
@@ -198,7 +184,7 @@ TEST(OverflowStep, ContinueWithSectionRule) {
   EXPECT_EQ(rig.bytes(), blank_lines(2) + "HEADING  Page: 2 \r\n\r\nRULE-----\r\n");
   EXPECT_EQ(rig.state.line_count, 3);
   EXPECT_EQ(rig.state.page_number, 2);
-  EXPECT_EQ(rig.state.overflow_answer, 'C');
+  EXPECT_FALSE(rig.state.dropped());
   const dos::Screen& screen = rig.console.screen();
   EXPECT_EQ(screen.row_text(1).substr(0, 40), "'C'ontinue or 'I'gnore rest of card:  C ");
   EXPECT_EQ(screen.row_text_trimmed(2), "");
@@ -359,6 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                     AlignmentCase{"offset_half_even", 4.5f, 'N', false, "    "},
                     AlignmentCase{"negative_offset", -2, 'Y', false, ""},
                     AlignmentCase{"line_drawing", 1, 'N', true, " "}),
-    [](const testing::TestParamInfo<AlignmentCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AlignmentCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

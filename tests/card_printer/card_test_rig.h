@@ -1,10 +1,11 @@
 #pragma once
 // A card printer in a box for the card tests: settings, box characters, an in-memory database,
-// a recording printer and a console fed by scripted keys.
+// a recording printer and zeb's prompts on a console fed by scripted keys.
 
 #include <string>
 #include <vector>
 
+#include "card_printer/card_form.h"
 #include "card_printer/card_output.h"
 #include "card_printer/card_settings.h"
 #include "dos/console.h"
@@ -12,6 +13,7 @@
 #include "platform/printer.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/scripted_keys.h"
+#include "zeb/console_prompts.h"
 
 namespace card_test {
 
@@ -57,11 +59,17 @@ struct CardRig {
   CountingPrinter printer;
   test_support::ScriptedKeys keys;
   dos::Console console{keys};
+  zeb::ConsolePrompts prompts{console};
+  card_printer::CardForm form;  // resolved from `settings` by env()
 
   CardRig() = default;
   explicit CardRig(const paf::DatabaseBuilder& builder) : db(builder.database()) {}
 
-  card_printer::CardEnvironment env() { return {settings, box, db, printer, console}; }
+  // The cards' environment for the settings as they are now.
+  card_printer::CardEnvironment env() {
+    form = card_printer::resolve_card_form(settings);
+    return {form, box, db, printer, prompts};
+  }
   const std::string& bytes() const { return printer.bytes(); }
 };
 

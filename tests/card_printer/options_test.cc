@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "platform/error_stop.h"
-#include "tests/card_printer/settings_of.h"
+#include "tests/card_printer/settings_print.h"
 
 namespace {
 
-using card_printer::CardSettings;
-using card_test::settings_of;
+using Settings = card_printer::CardSettings;
 
 TEST(ZebCommandLine, DropsLeadingBlanksAndCapitalisesOnlyAsciiLetters) {
   EXPECT_EQ(card_printer::normalise_command_line("   <c:\\paf> wn  "), "<C:\\PAF> WN  ");
@@ -59,71 +58,66 @@ struct ParseCase {
   card_printer::CardSettings expected;
 };
 
+// Each expected setting not named is the default.
 TEST(ZebParse, OptionStringsGiveTheseSettings) {
   const std::vector<ParseCase> cases = {
-      {"", settings_of("", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"NEW", settings_of("", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<C:\\PAF> FNNEW", settings_of("C:\\PAF", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"", Settings{}},
+      {"NEW", Settings{}},
+      {"<C:\\PAF> FNNEW", Settings{.data_path = "C:\\PAF"}},
       {"<C:\\PAF\\DATA> WYFNGNP1L32O 0A16",
-       settings_of("C:\\PAF\\DATA", 'Y', 'N', 'N', "1", 32, 'Y', 16, 0)},
-      {"<X> WYFYGYP2L08O11AN", settings_of("X", 'Y', 'Y', 'Y', "2", 8, 'N', 0, 11)},
+       Settings{
+           .data_path = "C:\\PAF\\DATA", .alternate = 'N', .autofeed = 'Y', .autofeed_count = 16}},
+      {"<X> WYFYGYP2L08O11AN",
+       Settings{
+           .data_path = "X", .form_feed = 'Y', .port = "2", .card_length = 8, .left_offset = 11}},
       // A command line ending in A, F, G or W followed by the appended "NEW".
-      {"<X> ANEW", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> FYFNEW", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> GNEW", settings_of("X", 'Y', 'N', 'N', "1", 32, 'N', 0, 0)},
-      {"<X> WNEW", settings_of("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      // The command line's own codes come first; the file's path letters are codes too.
+      {"<X> ANEW", Settings{.data_path = "X"}},
+      {"<X> FYFNEW", Settings{.data_path = "X"}},
+      {"<X> GNEW", Settings{.data_path = "X", .alternate = 'N'}},
+      {"<X> WNEW", Settings{.data_path = "X", .pause = 'N'}},
+      // The command line's own codes come first; the file's path letters are codes too (every
+      // setting, in the order of the option string).
       {"<D:\\X> WN <C:\\Y> WYFYGNP3L20O 5A10",
-       settings_of("D:\\X", 'N', 'Y', 'N', "3", 20, 'Y', 10, 5)},
-      {"P2<C:\\PAF\\DATA> WYFNGNP1L32O 0A16", settings_of("", 'Y', 'N', 'N', "2", 32, 'Y', 0, 0)},
+       Settings{"D:\\X", 'N', 'Y', 'N', "3", 20, 'Y', 10, 5}},
+      {"P2<C:\\PAF\\DATA> WYFNGNP1L32O 0A16",
+       Settings{.alternate = 'N', .port = "2", .autofeed = 'Y'}},
       // N wins over Y for the pause and form-feed flags, in either order.
-      {"<X> WYWN", settings_of("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> WNWY", settings_of("X", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> FNFY", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> FY", settings_of("X", 'Y', 'Y', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> WYWN", Settings{.data_path = "X", .pause = 'N'}},
+      {"<X> WNWY", Settings{.data_path = "X", .pause = 'N'}},
+      {"<X> FNFY", Settings{.data_path = "X"}},
+      {"<X> FY", Settings{.data_path = "X", .form_feed = 'Y'}},
       // GY does nothing; only GN selects the line-drawing characters.
-      {"<X> GY", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<X> GY", Settings{.data_path = "X"}},
       // Card length: two characters must follow; the first L counts; 0 becomes 32.
-      {"<X> L5", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> L 5", settings_of("X", 'Y', 'N', 'Y', "1", 5, 'N', 0, 0)},
-      {"<X> L100", settings_of("X", 'Y', 'N', 'Y', "1", 10, 'N', 0, 0)},
-      {"<X> LXY", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> L00", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> L10L20", settings_of("X", 'Y', 'N', 'Y', "1", 10, 'N', 0, 0)},
-      {"<X> L5X", settings_of("X", 'Y', 'N', 'Y', "1", 5, 'N', 0, 0)},
+      {"<X> L5", Settings{.data_path = "X"}},
+      {"<X> L 5", Settings{.data_path = "X", .card_length = 5}},
+      {"<X> L100", Settings{.data_path = "X", .card_length = 10}},
+      {"<X> LXY", Settings{.data_path = "X"}},
+      {"<X> L00", Settings{.data_path = "X"}},
+      {"<X> L10L20", Settings{.data_path = "X", .card_length = 10}},
+      {"<X> L5X", Settings{.data_path = "X", .card_length = 5}},
       // Autofeed: A with whatever follows; AN anywhere wins.
-      {"<X> A", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 0, 0)},
-      {"<X> A5", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 5, 0)},
-      {"<X> A16", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 16, 0)},
-      {"<X> A16AN", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> A123", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'Y', 12, 0)},
+      {"<X> A", Settings{.data_path = "X", .autofeed = 'Y'}},
+      {"<X> A5", Settings{.data_path = "X", .autofeed = 'Y', .autofeed_count = 5}},
+      {"<X> A16", Settings{.data_path = "X", .autofeed = 'Y', .autofeed_count = 16}},
+      {"<X> A16AN", Settings{.data_path = "X"}},
+      {"<X> A123", Settings{.data_path = "X", .autofeed = 'Y', .autofeed_count = 12}},
       // Printer port: the one character after P; P last gives the default.
-      {"<X> P", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> PX", settings_of("X", 'Y', 'N', 'Y', "X", 32, 'N', 0, 0)},
-      {"<X> P P2", settings_of("X", 'Y', 'N', 'Y', " ", 32, 'N', 0, 0)},
+      {"<X> P", Settings{.data_path = "X"}},
+      {"<X> PX", Settings{.data_path = "X", .port = "X"}},
+      {"<X> P P2", Settings{.data_path = "X", .port = " "}},
       // Left offset.
-      {"<X> O", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<X> O3", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 3)},
-      {"<X> O-1", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, -1)},
-      {"<X> O.5", settings_of("X", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0.5f)},
+      {"<X> O", Settings{.data_path = "X"}},
+      {"<X> O3", Settings{.data_path = "X", .left_offset = 3}},
+      {"<X> O-1", Settings{.data_path = "X", .left_offset = -1}},
+      {"<X> O.5", Settings{.data_path = "X", .left_offset = 0.5f}},
       // Codes inside the brackets are part of the path, not codes.
-      {"<WNFYGNP2L10A5O3>", settings_of("WNFYGNP2L10A5O3", 'Y', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<A>B>WN", settings_of("A", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
-      {"<>WN", settings_of("", 'N', 'N', 'Y', "1", 32, 'N', 0, 0)},
+      {"<WNFYGNP2L10A5O3>", Settings{.data_path = "WNFYGNP2L10A5O3"}},
+      {"<A>B>WN", Settings{.data_path = "A", .pause = 'N'}},
+      {"<>WN", Settings{.pause = 'N'}},
   };
   for (const ParseCase& c : cases) {
-    SCOPED_TRACE(c.option_string);
-    card_printer::CardSettings s = card_printer::parse_option_string(c.option_string);
-    const card_printer::CardSettings& e = c.expected;
-    EXPECT_EQ(s.data_path, e.data_path);
-    EXPECT_EQ(s.pause, e.pause);
-    EXPECT_EQ(s.form_feed, e.form_feed);
-    EXPECT_EQ(s.alternate, e.alternate);
-    EXPECT_EQ(s.port, e.port);
-    EXPECT_EQ(s.card_length, e.card_length);
-    EXPECT_EQ(s.autofeed, e.autofeed);
-    EXPECT_EQ(s.autofeed_count, e.autofeed_count);
-    EXPECT_EQ(s.left_offset, e.left_offset);
+    EXPECT_EQ(card_printer::parse_option_string(c.option_string), c.expected) << c.option_string;
   }
 }
 
@@ -139,26 +133,24 @@ TEST(ZebParse, OpeningBracketWithoutClosingOneStops) {
 }
 
 struct BoxCase {
-  char alternate;
+  bool line_drawing;
   std::string replacement;
-  std::vector<std::string> expected;  // top-left ... fill
+  card_printer::BoxCharacters expected;
 };
 
 TEST(ZebBoxCharacters, ChosenFromTheAlternateCharacterFlag) {
   const std::vector<BoxCase> cases = {
-      {'Y', ",,'''-, ", {",", ",", "'", "'", "'", "-", ",", " "}},
-      {'Y', "abcdefgh", {"a", "b", "c", "d", "e", "f", "g", "h"}},
-      {'Y', "abcdefghij", {"a", "b", "c", "d", "e", "f", "g", "h"}},
-      {'Y', "abc", {"a", "b", "c", "", "", "", "", ""}},
-      {'N', "abcdefgh", {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "}},
+      {false, ",,'''-, ", {",", ",", "'", "'", "'", "-", ",", " "}},
+      {false, "abcdefgh", {"a", "b", "c", "d", "e", "f", "g", "h"}},
+      {false, "abcdefghij", {"a", "b", "c", "d", "e", "f", "g", "h"}},
+      {false, "abc", {"a", "b", "c", "", "", "", "", ""}},
+      {true, "abcdefgh", {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "}},
   };
   for (const BoxCase& c : cases) {
-    card_printer::CardSettings settings;
-    settings.alternate = c.alternate;
-    card_printer::BoxCharacters box = card_printer::choose_box_characters(settings, c.replacement);
-    std::vector<std::string> got = {box.top_left, box.top_right,  box.bottom_left, box.bottom_right,
-                                    box.vertical, box.horizontal, box.tee,         box.fill};
-    EXPECT_EQ(got, c.expected) << c.alternate << " " << c.replacement;
+    card_printer::CardForm form;
+    form.line_drawing = c.line_drawing;
+    EXPECT_EQ(card_printer::choose_box_characters(form, c.replacement), c.expected)
+        << c.line_drawing << " " << c.replacement;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "card_printer/card_form.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "card_printer/options.h"
@@ -19,6 +20,7 @@
 #include "tests/support/scripted_keys.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demo_family.h"
+#include "zeb/console_prompts.h"
 
 namespace e2e {
 namespace {
@@ -48,14 +50,16 @@ class DemoRange : public testing::Test {
   // The bytes the card functions print for RINs (or MRINs) first..last, answering every
   // overflow prompt with the next of `answers` (C when they run out).
   std::string expected(bool marriages, int first, int last, std::string answers) {
-    const card_printer::CardSettings settings = card_printer::parse_option_string(kOptions);
-    const card_printer::BoxCharacters box = card_printer::choose_box_characters(settings, "");
+    const card_printer::CardForm form =
+        card_printer::resolve_card_form(card_printer::parse_option_string(kOptions));
+    const card_printer::BoxCharacters box = card_printer::choose_box_characters(form, "");
     test_support::ScriptedKeys keys;
     answers += std::string(200, 'C');
     keys.type(answers);
     dos::Console console(keys);
+    zeb::ConsolePrompts prompts(console);
     test_support::RecordingPrinter printer;
-    card_printer::CardEnvironment env{settings, box, db_, printer, console};
+    card_printer::CardEnvironment env{form, box, db_, printer, prompts};
     for (int n = first; n <= last; ++n) {
       if (marriages) {
         card_printer::print_marriage_card(env, static_cast<float>(n), db_.marriage(n));

@@ -28,6 +28,7 @@
 
 #include "basic/basic_number.h"
 #include "card_printer/alignment_card.h"
+#include "card_printer/card_form.h"
 #include "card_printer/card_output.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
@@ -40,6 +41,7 @@
 #include "platform/printer.h"
 #include "platform/record_file.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "zeb/console_prompts.h"
 #include "zeb/main_menu.h"
 
 namespace {
@@ -116,7 +118,7 @@ struct CardRun {
 
 // Prints one card with fresh keys and a fresh printer.
 template <typename Print>
-CardRun run_card(const card_printer::CardSettings& settings, const card_printer::BoxCharacters& box,
+CardRun run_card(const card_printer::CardForm& form, const card_printer::BoxCharacters& box,
                  const paf::Database& db, const std::vector<dos::Key>& pattern,
                  std::uint64_t content_lines, Print print) {
   // A line, the overflow step before it (blank lines, autofeed, heading, rule) and its prompt
@@ -124,7 +126,8 @@ CardRun run_card(const card_printer::CardSettings& settings, const card_printer:
   CheckedPrinter printer((content_lines + 4) * 8000);
   RepeatingKeys keys(pattern, (content_lines + 4) * 2 * pattern.size());
   dos::Console console(keys);
-  card_printer::CardEnvironment env{settings, box, db, printer, console};
+  zeb::ConsolePrompts prompts(console);
+  card_printer::CardEnvironment env{form, box, db, printer, prompts};
   print(env);
   return {printer.writes(), keys.continue_keys()};
 }
@@ -138,14 +141,14 @@ bool is_blank_run(const std::string& w) {
 }
 
 // Every write is a form feed, a run of blank lines or one card line; returns the lines sent.
-std::uint64_t check_writes(const card_printer::CardSettings& settings, const CardRun& run,
+std::uint64_t check_writes(const card_printer::CardForm& form, const CardRun& run,
                            std::size_t widest_text, std::size_t* form_feeds) {
-  const std::size_t offset = static_cast<std::size_t>(card_printer::left_offset_columns(settings));
+  const std::size_t offset = static_cast<std::size_t>(form.left_offset);
   std::uint64_t lines = 0;
   *form_feeds = 0;
   for (const std::string& w : run.writes) {
     if (w == "\f") {
-      check(settings.form_feed == 'Y', "form feed with the form-feed flag N");
+      check(form.form_feed, "form feed with the form-feed flag N");
       ++*form_feeds;
     } else if (is_blank_run(w)) {
       lines += w.size() / 2;
@@ -162,27 +165,26 @@ std::uint64_t check_writes(const card_printer::CardSettings& settings, const Car
 
 // Lines and form feeds of a whole record: every card ends at its length (form-feed flag N) or
 // with one form feed, and begins with its autofeed lines.
-void check_card_ends(const card_printer::CardSettings& settings, const CardRun& run,
-                     std::uint64_t lines, std::size_t form_feeds, long shortest_full_length) {
+void check_card_ends(const card_printer::CardForm& form, const CardRun& run, std::uint64_t lines,
+                     std::size_t form_feeds, long shortest_full_length) {
   const std::uint64_t cards_printed = 1 + run.continue_keys;
-  if (settings.pause != 'N') return;  // C typed at the pause prompt is no continuation
-  if (settings.form_feed == 'Y') {
+  if (form.pause) return;  // C typed at the pause prompt is no continuation
+  if (form.form_feed) {
     check(form_feeds == cards_printed, "not one form feed per card");
     return;
   }
-  const long length = card_printer::card_length_lines(settings);
+  const long length = form.card_length;
   if (length < shortest_full_length) return;  // the fixed lines alone overrun such a card
   const std::uint64_t autofeed =
-      settings.autofeed == 'Y' ? static_cast<std::uint64_t>(card_printer::autofeed_lines(settings))
-                               : 0;
+      form.autofeed ? static_cast<std::uint64_t>(form.autofeed_lines) : 0;
   check(lines == cards_printed * (static_cast<std::uint64_t>(length) + autofeed),
         "a card does not have exactly its length");
 }
 
 // The first card line: the autofeed lines before it may come in several writes.
-std::size_t first_line_index(const card_printer::CardSettings& settings, const CardRun& run) {
+std::size_t first_line_index(const card_printer::CardForm& form, const CardRun& run) {
   std::size_t first = 0;
-  if (settings.autofeed == 'Y') {
+  if (form.autofeed) {
     while (first < run.writes.size() && is_blank_run(run.writes[first])) ++first;
   }
   return first;
@@ -213,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings.card_length == 0) settings.card_length = 32;
   settings.autofeed_count = static_cast<float>(input.byte() % 100);
   settings.left_offset = static_cast<float>(input.byte() % 110) - 10;
+  const card_printer::CardForm form = card_printer::resolve_card_form(settings);
 
   const std::uint16_t rin_number = input.u16();
   const std::uint16_t mrin_number = input.u16();
@@ -237,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
   };
   if (!has({"C", "c", "I", "i"})) pattern.push_back("C");
-  if (settings.pause == 'Y' && !has({"\r", "\n"})) pattern.push_back("\r");
+  if (form.pause && !has({"\r", "\n"})) pattern.push_back("\r");
 
   std::string replacement = card_printer::kInitialReplacementCharacters;
   if ((flags & 64) != 0) {
@@ -248,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   card_printer::BoxCharacters box;
-  if (settings.alternate == 'N') {
+  if (form.line_drawing) {
     box = {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "};
   } else {
     auto at = [&](std::size_t i) { return replacement.substr(i, 1); };
@@ -275,19 +278,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const paf::IndividualRecord person = db.individual_record(*person_record);
     check_texts(db, person, rin);
     const std::uint64_t content = 10 + couples + couples * people;
-    const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
+    const CardRun run = run_card(form, box, db, pattern, content, [&](auto& env) {
       card_printer::print_individual_card(env, rin, person);
     });
     std::size_t form_feeds = 0;
     // List lines from marriage 100 000 on would be wider still; no file holds that many.
-    const std::uint64_t lines = check_writes(settings, run, 105, &form_feeds);
-    check_card_ends(settings, run, lines, form_feeds, 21);
-    const std::size_t first = first_line_index(settings, run);
+    const std::uint64_t lines = check_writes(form, run, 105, &form_feeds);
+    check_card_ends(form, run, lines, form_feeds, 21);
+    const std::size_t first = first_line_index(form, run);
     if (first < run.writes.size() && run.writes[first] != "\f" &&
         !is_blank_run(run.writes[first])) {
       const std::string& line = run.writes[first];
-      const std::size_t offset =
-          static_cast<std::size_t>(card_printer::left_offset_columns(settings));
+      const std::size_t offset = static_cast<std::size_t>(form.left_offset);
       check(line.compare(offset, 45, card_texts::name_text(db, person, rin)) == 0,
             "the individual card does not begin with the name text");
     }
@@ -297,28 +299,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (which != 0 && marriage_record) {
     const paf::MarriageRecord marriage = db.marriage_record(*marriage_record);
     const std::uint64_t content = 19 + people;
-    const CardRun run = run_card(settings, box, db, pattern, content, [&](auto& env) {
+    const CardRun run = run_card(form, box, db, pattern, content, [&](auto& env) {
       card_printer::print_marriage_card(env, mrin, marriage);
     });
     std::size_t form_feeds = 0;
-    const std::uint64_t lines = check_writes(settings, run, 97, &form_feeds);
-    check_card_ends(settings, run, lines, form_feeds, 21);
-    const std::size_t first = first_line_index(settings, run);
+    const std::uint64_t lines = check_writes(form, run, 97, &form_feeds);
+    check_card_ends(form, run, lines, form_feeds, 21);
+    const std::size_t first = first_line_index(form, run);
     const std::string title = "MARRIAGE CARD:  MRIN=" + basic::number_text(mrin) + " ";
-    const std::string offset(static_cast<std::size_t>(card_printer::left_offset_columns(settings)),
-                             ' ');
+    const std::string offset(static_cast<std::size_t>(form.left_offset), ' ');
     check(first < run.writes.size() && run.writes[first] == offset + title + "\r\n",
           "the marriage card does not begin with its title");
   }
 
   if ((flags & 128) != 0) {
-    const CardRun run = run_card(settings, box, db, pattern, 32,
+    const CardRun run = run_card(form, box, db, pattern, 32,
                                  [&](auto& env) { card_printer::print_alignment_card(env); });
     std::string bytes;
     for (const std::string& w : run.writes) bytes += w;
-    const std::size_t offset =
-        static_cast<std::size_t>(card_printer::left_offset_columns(settings));
-    const std::size_t expected = 31 * (offset + 97 + 2) + 2 + (settings.form_feed == 'Y' ? 1 : 0);
+    const std::size_t offset = static_cast<std::size_t>(form.left_offset);
+    const std::size_t expected = 31 * (offset + 97 + 2) + 2 + (form.form_feed ? 1 : 0);
     check(bytes.size() == expected, "the alignment card has the wrong size");
   }
   return 0;

@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::Console replay_console(replayed);
   const card_printer::CardSettings settings = zeb::ask_configuration(replay_console).settings;
   const card_printer::CardSettings parsed = card_printer::parse_option_string(option_string);
+  for (char flag : {settings.pause, settings.form_feed, settings.alternate, settings.autofeed}) {
+    check(flag == 'Y' || flag == 'N', "a flag of the dialogue is no capital Y or N");
+  }
   std::string path = settings.data_path;
   for (char& c : path) c = upper(c);
   if (path.find('>') != std::string::npos) return 0;  // a typed ">" ends the path early

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "card_printer/card_output.h"
+#include "card_printer/card_form.h"
 #include "card_printer/options.h"
 #include "platform/error_stop.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -35,10 +35,14 @@ void check_settings(const card_printer::CardSettings& settings, const std::strin
   } else {
     check(settings.data_path.empty(), "data path without <");
   }
-  // The counts the cards use stay in a sane range.
-  check(card_printer::left_offset_columns(settings) >= 0, "negative left offset columns");
-  check(card_printer::autofeed_lines(settings) >= 0, "negative autofeed lines");
-  (void)card_printer::card_length_lines(settings);
+  // The form the cards use: flags as the letters say, counts in a sane range.
+  const card_printer::CardForm form = card_printer::resolve_card_form(settings);
+  check(form.pause == (settings.pause == 'Y'), "pause differs from its flag");
+  check(form.form_feed == (settings.form_feed == 'Y'), "form feed differs from its flag");
+  check(form.line_drawing == (settings.alternate == 'N'), "frames differ from their flag");
+  check(form.autofeed == (settings.autofeed == 'Y'), "autofeed differs from its flag");
+  check(form.left_offset >= 0, "negative left offset columns");
+  check(form.autofeed_lines >= 0, "negative autofeed lines");
 }
 
 void check_box(const card_printer::CardSettings& settings, const std::string& replacement,
@@ -93,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check_settings(settings, option_string);
-  check_box(settings, replacement, card_printer::choose_box_characters(settings, replacement));
+  check_box(
+      settings, replacement,
+      card_printer::choose_box_characters(card_printer::resolve_card_form(settings), replacement));
   return 0;
 }

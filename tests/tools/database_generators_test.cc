@@ -10,7 +10,6 @@
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
 #include "tests/support/recording_printer.h"
-#include "tests/support/scripted_keys.h"
 #include "tools/synthetic_database.h"
 #include "tools/varied_database.h"
 
@@ -57,14 +56,11 @@ TEST(DatabaseGenerators, TheVariedDatabaseIsVariedAndItsCardsPrint) {
 
   // A sample of cards: every line ends with CR LF, no control byte of the data comes through.
   const paf::Database db = builder.database();
-  card_printer::CardSettings settings;
-  settings.pause = 'N';
+  const card_printer::CardForm form;
   const card_printer::BoxCharacters box = {",", ",", "'", "'", "'", "-", ",", " "};
-  test_support::ScriptedKeys keys;
-  for (int i = 0; i < 100000; ++i) keys.press("C");
-  dos::Console console(keys);
+  card_printer::AlwaysContinue prompts;
   test_support::RecordingPrinter printer;
-  card_printer::CardEnvironment env{settings, box, db, printer, console};
+  card_printer::CardEnvironment env{form, box, db, printer, prompts};
   for (std::uint16_t n = 1; n < 65535; n += 97) {
     card_printer::print_individual_card(env, n, db.individual(n));
     if (n <= summary.marriages) card_printer::print_marriage_card(env, n, db.marriage(n));

@@ -5,12 +5,14 @@
 
 #include "card_printer/option_file.h"
 #include "dos/console.h"
-#include "tests/card_printer/settings_of.h"
+#include "tests/card_printer/settings_print.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/zeb/zeb_test_rig.h"
 #include "zeb/config_dialogue.h"
 
 namespace {
+
+using Settings = card_printer::CardSettings;
 
 class ZebDialogue : public testing::Test {
  protected:
@@ -73,15 +75,11 @@ TEST_F(ZebDialogue, ScreenOfAWholeDialogue) {
   EXPECT_EQ(console.screen().row(), 22);
   EXPECT_EQ(console.screen().column(), 1);
 
-  EXPECT_EQ(a.settings.data_path, "c:\\paf\\data");
-  EXPECT_EQ(a.settings.pause, 'y');  // as pressed
-  EXPECT_EQ(a.settings.form_feed, 'N');
-  EXPECT_EQ(a.settings.alternate, 'n');
-  EXPECT_EQ(a.settings.port, "1");
-  EXPECT_EQ(a.settings.card_length, 32);
-  EXPECT_EQ(a.settings.autofeed, 'Y');
-  EXPECT_EQ(a.settings.autofeed_count, 16);
-  EXPECT_EQ(a.settings.left_offset, 0);
+  // The letters in capitals, whatever the screen shows.
+  EXPECT_EQ(
+      a.settings,
+      (Settings{
+          .data_path = "c:\\paf\\data", .alternate = 'N', .autofeed = 'Y', .autofeed_count = 16}));
   EXPECT_EQ(a.replacement_characters, ",,'''-, ");
   EXPECT_EQ(zeb::build_option_string(a.settings), "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16");
 }
@@ -102,12 +100,13 @@ TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
   keys.type("12\r");
   zeb::DialogueAnswers a = ask();
   EXPECT_EQ(keys.remaining(), 0u);
-  EXPECT_EQ(a.settings.pause, 'n');
-  EXPECT_EQ(a.settings.form_feed, 'y');
-  EXPECT_EQ(a.settings.alternate, 'N');
-  EXPECT_EQ(a.settings.port, "4");
-  EXPECT_EQ(a.settings.autofeed, 'n');
-  EXPECT_EQ(a.settings.left_offset, 11);
+  EXPECT_EQ(a.settings, (Settings{.data_path = "p",
+                                  .pause = 'N',
+                                  .form_feed = 'Y',
+                                  .alternate = 'N',
+                                  .port = "4",
+                                  .card_length = 8,
+                                  .left_offset = 11}));
   EXPECT_EQ(row(3), "Do you want to pause between cards? n");
   EXPECT_EQ(row(12), "Which printer port do you want to use (1 or 2)? 4");
   EXPECT_EQ(row(17), "Do you want single feed cards to autoload? n");
@@ -164,9 +163,12 @@ TEST_F(ZebDialogue, NumbersOutsideTheirRangeAreAskedAgain) {
     case_keys.type(c.column);
     zeb::DialogueAnswers a = zeb::ask_configuration(case_console);
     EXPECT_EQ(case_keys.remaining(), 0u);
-    EXPECT_EQ(a.settings.card_length, c.length);
-    EXPECT_EQ(a.settings.autofeed_count, c.count);
-    EXPECT_EQ(a.settings.left_offset, c.offset);
+    EXPECT_EQ(a.settings, (Settings{.data_path = "p",
+                                    .alternate = 'N',
+                                    .card_length = c.length,
+                                    .autofeed = c.autofeed_count.empty() ? 'N' : 'Y',
+                                    .autofeed_count = c.count,
+                                    .left_offset = c.offset}));
     int redos = 0;
     for (int r = 1; r <= dos::kScreenRows; ++r) {
       if (case_console.screen().row_text_trimmed(r) == "Redo from start") ++redos;
@@ -224,15 +226,13 @@ struct BuildCase {
 };
 
 TEST(ZebOptionString, NumbersKeepTheLastTwoCharactersOfTheirText) {
+  // The answers in the order of the option string: path, W, F, G, P, L, A, count, O.
   const std::vector<BuildCase> cases = {
-      {card_test::settings_of("C:\\PAF\\DATA", 'Y', 'N', 'N', "1", 32, 'Y', 16, 0),
-       "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16"},
-      {card_test::settings_of("c:\\paf", 'y', 'n', 'y', "2", 8, 'n', 16, 11),
-       "<C:\\PAF> WYFNGYP2L 8O11AN"},
-      {card_test::settings_of("", 'N', 'Y', 'N', "3", 100, 'y', 5, 99), "<> WNFYGNP3L00O99A 5"},
-      {card_test::settings_of("m\x81ller", 'N', 'N', 'N', "4", 99, 'Y', 0, -1),
-       "<M\x81LLER> WNFNGNP4L99O-1A 0"},
-      {card_test::settings_of("x", 'N', 'N', 'N', "1", 2.5f, 'Y', -12, 0), "<X> WNFNGNP1L.5O 0A12"},
+      {{"C:\\PAF\\DATA", 'Y', 'N', 'N', "1", 32, 'Y', 16, 0}, "<C:\\PAF\\DATA> WYFNGNP1L32O 0A16"},
+      {{"c:\\paf", 'Y', 'N', 'Y', "2", 8, 'N', 16, 11}, "<C:\\PAF> WYFNGYP2L 8O11AN"},
+      {{"", 'N', 'Y', 'N', "3", 100, 'Y', 5, 99}, "<> WNFYGNP3L00O99A 5"},
+      {{"m\x81ller", 'N', 'N', 'N', "4", 99, 'Y', 0, -1}, "<M\x81LLER> WNFNGNP4L99O-1A 0"},
+      {{"x", 'N', 'N', 'N', "1", 2.5f, 'Y', -12, 0}, "<X> WNFNGNP1L.5O 0A12"},
   };
   for (const BuildCase& c : cases) {
     EXPECT_EQ(zeb::build_option_string(c.answers), c.option_string);

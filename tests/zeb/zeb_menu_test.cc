@@ -9,6 +9,7 @@
 #include "tests/support/recording_printer.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/zeb/zeb_test_rig.h"
+#include "zeb/console_prompts.h"
 #include "zeb/main_menu.h"
 
 namespace {
@@ -40,9 +41,8 @@ paf::Database numbered_database() {
 class ZebMenu : public testing::Test {
  protected:
   ZebMenu() {
-    settings.pause = 'N';
-    box =
-        card_printer::choose_box_characters(settings, card_printer::kInitialReplacementCharacters);
+    form.pause = false;
+    box = card_printer::choose_box_characters(form, card_printer::kInitialReplacementCharacters);
     printers.individual = [this](card_printer::CardEnvironment&, float v,
                                  const paf::IndividualRecord& r) {
       printed.push_back({'I', v, r.u16(0)});
@@ -58,13 +58,16 @@ class ZebMenu : public testing::Test {
     });
   }
 
-  int run() {
-    card_printer::CardEnvironment env{settings, box, db, printer, console};
-    return zeb::run_main_menu(env, dir.path(), printers);
+  // Runs the menu on `on` (the fixture's console unless given), the cards' prompts with it.
+  int run(dos::Console& on) {
+    zeb::ConsolePrompts prompts(on);
+    card_printer::CardEnvironment env{form, box, db, printer, prompts};
+    return zeb::run_main_menu(env, on, dir.path(), printers);
   }
+  int run() { return run(console); }
 
   zeb_test::TempDir dir;
-  card_printer::CardSettings settings;
+  card_printer::CardForm form;
   card_printer::BoxCharacters box;
   paf::Database db = numbered_database();
   test_support::RecordingPrinter printer;
@@ -144,8 +147,7 @@ TEST_F(ZebMenu, EntriesOneToSixPrintTheSelectedRecords) {
     dos::Console case_console{case_keys};
     case_keys.type(c.keys);
     case_keys.type("0");
-    card_printer::CardEnvironment env{settings, box, db, printer, case_console};
-    EXPECT_EQ(zeb::run_main_menu(env, dir.path(), printers), 0);
+    EXPECT_EQ(run(case_console), 0);
     EXPECT_EQ(case_keys.remaining(), 0u);
     EXPECT_EQ(printed, c.printed);
   }
@@ -165,16 +167,14 @@ TEST_F(ZebMenu, EntryPrompts) {
     test_support::ScriptedKeys case_keys;
     dos::Console case_console{case_keys};
     case_keys.type(entry);  // and then no more keys
-    card_printer::CardEnvironment env{settings, box, db, printer, case_console};
-    EXPECT_THROW(zeb::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
+    EXPECT_THROW(run(case_console), dos::EndOfInput);
     EXPECT_EQ(case_console.screen().row_text(1).substr(0, prompt.size()), prompt) << entry;
     EXPECT_EQ(case_console.screen().column(), static_cast<int>(prompt.size()) + 1) << entry;
   }
   test_support::ScriptedKeys range_keys;
   dos::Console range_console{range_keys};
   range_keys.type("61\r");
-  card_printer::CardEnvironment env{settings, box, db, printer, range_console};
-  EXPECT_THROW(zeb::run_main_menu(env, dir.path(), printers), dos::EndOfInput);
+  EXPECT_THROW(run(range_console), dos::EndOfInput);
   EXPECT_EQ(range_console.screen().row_text_trimmed(1), "Starting MRIN? 1");
   EXPECT_EQ(range_console.screen().row_text_trimmed(2), "Ending MRIN?");
 }

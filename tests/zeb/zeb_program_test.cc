@@ -13,6 +13,7 @@
 #include "paf/database_builder.h"
 #include "platform/error_stop.h"
 #include "platform/file_journal.h"
+#include "tests/card_printer/settings_print.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/file_step_control.h"
 #include "tests/support/recording_printer.h"
@@ -29,9 +30,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kDialogueKeys = "data\rNYN220\rN4\r";
 constexpr std::string_view kDialogueLine = "<DATA> WNFYGNP2L20O 3AN";
 
-// The settings and box characters a card was printed with.
+// The form and box characters a card was printed with.
 struct SeenCard {
-  card_printer::CardSettings settings;
+  card_printer::CardForm form;
   card_printer::BoxCharacters box;
 };
 
@@ -40,12 +41,12 @@ class ZebProgram : public testing::Test {
   ZebProgram() {
     rig.env.cards.individual = [this](card_printer::CardEnvironment& env, float,
                                       const paf::IndividualRecord&) {
-      seen.push_back({env.settings, env.box});
+      seen.push_back({env.form, env.box});
     };
   }
 
-  // Runs the program, prints the card of RIN 1 and quits; the settings the card saw.
-  SeenCard settings_for(const std::string& command_line, std::string_view dialogue_keys = {}) {
+  // Runs the program, prints the card of RIN 1 and quits; the form the card saw.
+  SeenCard form_for(const std::string& command_line, std::string_view dialogue_keys = {}) {
     rig.keys.type(dialogue_keys);
     rig.keys.type("11\r0");
     EXPECT_EQ(rig.run(command_line), 0);
@@ -118,78 +119,75 @@ TEST_F(ZebProgram, UnusableOptionFileWithEmptyCommandLineRunsTheDialogue) {
   }
 }
 
-TEST_F(ZebProgram, DialogueAnswersAreTheSettingsInForce) {
-  rig.make_data_dir();
-  SeenCard card = settings_for("", "data\ryny#|/\\!=+.399\ry5\r1\r");
-  // The small letters of the answers come out as capitals; the card length of 99 stays.
-  EXPECT_EQ(card.settings.data_path, "DATA");
-  EXPECT_EQ(card.settings.pause, 'Y');
-  EXPECT_EQ(card.settings.form_feed, 'N');
-  EXPECT_EQ(card.settings.alternate, 'Y');
-  EXPECT_EQ(card.settings.port, "3");
-  EXPECT_EQ(card.settings.card_length, 99);
-  EXPECT_EQ(card.settings.autofeed, 'Y');
-  EXPECT_EQ(card.settings.autofeed_count, 5);
-  EXPECT_EQ(card.settings.left_offset, 0);
-  EXPECT_EQ(card.box.top_left, "#");
-  EXPECT_EQ(card.box.horizontal, "=");
-  EXPECT_EQ(card.box.fill, ".");
-  EXPECT_EQ(rig.file("ZEB.CFG"), "<DATA> WYFNGYP3L99O 0A 5\r\n#|/\\!=+.\r\n");
-}
+struct StartCase {
+  const char* name;
+  std::string command_line;
+  std::string option_file;    // "" for none
+  std::string dialogue_keys;  // "" when no dialogue runs
+  card_printer::CardForm form;
+  card_printer::BoxCharacters box;
+  std::string device;
+  std::string option_file_after;  // "" when there is none
+};
 
-TEST_F(ZebProgram, CommandLineWithoutOptionFileTakesDefaults) {
-  rig.make_data_dir();
-  SeenCard card = settings_for("<data> FN");
-  EXPECT_EQ(card.settings.data_path, "DATA");
-  EXPECT_EQ(card.settings.pause, 'Y');
-  EXPECT_EQ(card.settings.form_feed, 'N');
-  EXPECT_EQ(card.settings.alternate, 'Y');
-  EXPECT_EQ(card.settings.port, "1");
-  EXPECT_EQ(card.settings.card_length, 32);
-  EXPECT_EQ(card.settings.autofeed, 'N');
-  EXPECT_EQ(card.box.top_left, ",");
-  EXPECT_EQ(card.box.horizontal, "-");
-  EXPECT_EQ(rig.opened_devices, std::vector<std::string>{"LPT1"});
-  EXPECT_FALSE(fs::exists(rig.dir.path() / "ZEB.CFG"));
-}
-
-TEST_F(ZebProgram, CommandLineCodesComeBeforeTheOptionFile) {
-  rig.make_data_dir();
-  rig.file("ZEB.CFG", "<elsewhere> WYFYGNP2L20O 3A10\r\nabcdefgh\r\n");
-  SeenCard card = settings_for("<data> wn");
-  EXPECT_EQ(card.settings.data_path, "DATA");
-  EXPECT_EQ(card.settings.pause, 'N');
-  EXPECT_EQ(card.settings.form_feed, 'Y');
-  EXPECT_EQ(card.settings.alternate, 'N');
-  EXPECT_EQ(card.settings.card_length, 20);
-  EXPECT_EQ(card.settings.autofeed, 'Y');
-  EXPECT_EQ(card.settings.autofeed_count, 10);
-  EXPECT_EQ(card.settings.left_offset, 3);
-  EXPECT_EQ(card.box.top_left, "\xDA");
-  EXPECT_EQ(rig.opened_devices, std::vector<std::string>{"LPT2"});
-}
-
-TEST_F(ZebProgram, OptionFileAloneGivesEverything) {
-  rig.make_data_dir();
-  rig.file("ZEB.CFG", "<data> WNFYP3L 8O11AN\r\nabcdefgh\r\n");
-  SeenCard card = settings_for("");
-  EXPECT_EQ(card.settings.data_path, "data");  // the file's line is not turned into capitals
-  EXPECT_EQ(card.settings.card_length, 8);
-  EXPECT_EQ(card.settings.left_offset, 11);
-  EXPECT_EQ(card.box.top_left, "a");
-  EXPECT_EQ(card.box.fill, "h");
-  EXPECT_EQ(rig.opened_devices, std::vector<std::string>{"LPT3"});
-}
-
-TEST_F(ZebProgram, ShortReplacementLineIsNotUsed) {
-  rig.make_data_dir();
-  rig.file("ZEB.CFG", "<data> WN\r\nab#\r\n");
-  SeenCard card = settings_for("");
-  EXPECT_EQ(card.settings.pause, 'N');
-  EXPECT_EQ(card.box.top_left, ",");
-  EXPECT_EQ(card.box.bottom_left, "'");
-  EXPECT_EQ(card.box.horizontal, "-");
-  EXPECT_EQ(card.box.fill, " ");
+// Each form setting not named is the default.
+TEST(ZebStartUp, TheCardsGetThisFormTheseBoxCharactersAndThisPrinter) {
+  using Form = card_printer::CardForm;
+  const card_printer::BoxCharacters replacement = {",", ",", "'", "'", "'", "-", ",", " "};
+  const card_printer::BoxCharacters line_drawing = {"\xDA", "\xBF", "\xC0", "\xD9",
+                                                    "\xB3", "\xC4", "\xC2", " "};
+  const card_printer::BoxCharacters letters = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  const std::vector<StartCase> cases = {
+      // The small letters of the answers count as capitals; the card length of 99 stays.
+      {"dialogue answers",
+       "",
+       "",
+       "data\ryny#|/\\!=+.399\ry5\r1\r",
+       Form{.card_length = 99, .autofeed = true, .autofeed_lines = 5},
+       {"#", "|", "/", "\\", "!", "=", "+", "."},
+       "LPT3",
+       "<DATA> WYFNGYP3L99O 0A 5\r\n#|/\\!=+.\r\n"},
+      {"command line without option file", "<data> FN", "", "", Form{}, replacement, "LPT1", ""},
+      {"command line codes before the option file's", "<data> wn",
+       "<elsewhere> WYFYGNP2L20O 3A10\r\nabcdefgh\r\n", "",
+       Form{.pause = false,
+            .form_feed = true,
+            .line_drawing = true,
+            .card_length = 20,
+            .autofeed = true,
+            .autofeed_lines = 10,
+            .left_offset = 3},
+       line_drawing, "LPT2", "<elsewhere> WYFYGNP2L20O 3A10\r\nabcdefgh\r\n"},
+      {"option file alone", "", "<data> WNFYP3L 8O11AN\r\nabcdefgh\r\n", "",
+       Form{.pause = false, .form_feed = true, .card_length = 8, .left_offset = 11}, letters,
+       "LPT3", "<data> WNFYP3L 8O11AN\r\nabcdefgh\r\n"},
+      {"short replacement line not used", "", "<data> WN\r\nab#\r\n", "", Form{.pause = false},
+       replacement, "LPT1", "<data> WN\r\nab#\r\n"},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    zeb_test::ZebRig rig;
+    std::vector<SeenCard> seen;
+    rig.env.cards.individual = [&](card_printer::CardEnvironment& env, float,
+                                   const paf::IndividualRecord&) {
+      seen.push_back({env.form, env.box});
+    };
+    rig.make_data_dir();
+    if (!c.option_file.empty()) rig.file("ZEB.CFG", c.option_file);
+    rig.keys.type(c.dialogue_keys);
+    rig.keys.type("11\r0");
+    EXPECT_EQ(rig.run(c.command_line), 0);
+    EXPECT_EQ(rig.keys.remaining(), 0u);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].form, c.form);
+    EXPECT_EQ(seen[0].box, c.box);
+    EXPECT_EQ(rig.opened_devices, std::vector<std::string>{c.device});
+    if (c.option_file_after.empty()) {
+      EXPECT_FALSE(fs::exists(rig.dir.path() / "ZEB.CFG"));
+    } else {
+      EXPECT_EQ(rig.file("ZEB.CFG"), c.option_file_after);
+    }
+  }
 }
 
 TEST_F(ZebProgram, SetupCodesFirstThenCardsThenResetCodes) {
@@ -256,7 +254,7 @@ TEST_F(ZebProgram, MissingSetupFileOnlyShowsTheCopyMessages) {
 
 TEST_F(ZebProgram, MissingDataFilesAreCreatedEmpty) {
   rig.make_data_dir();
-  SeenCard card = settings_for("<DATA>");
+  form_for("<DATA>");
   for (const char* name : {"indiv2.dat", "name2.dat", "marr2.dat"}) {
     EXPECT_TRUE(fs::exists(rig.dir.path() / "data" / name)) << name;
     EXPECT_EQ(fs::file_size(rig.dir.path() / "data" / name), 0u) << name;
@@ -278,7 +276,8 @@ TEST_F(ZebProgram, FaultsStopNamingTheFault) {
       {"", "<data WN\r\n,,'''-, \r\n", "Missing > after the data path"},
       {"<data> PX", "", "X"},
       {"<data> P0", "", "0"},
-      {"<data>", "<x> PX\r\n,,'''-, \r\n", "Printer port X"},  // the file's port
+      {"<data>", "<x> PX\r\n,,'''-, \r\n", "Printer port X"},       // the file's port
+      {"", "<nodir> WN\r\n,,'''-, \r\n", "Path not found: nodir"},  // as the file spells it
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.command_line);

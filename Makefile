@@ -65,7 +65,9 @@ build-tsan: deps
 
 test: build build-asan build-tsan
 	ctest --test-dir build --output-on-failure -j $(JOBS)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	@echo "build-asan: the tests labelled full-size (the 65,535-person round trip, minutes under"
+	@echo "the sanitizers) ran in build only; ctest --test-dir build-asan -L full-size runs them."
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS) -LE full-size
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L threads
 
 demo: build

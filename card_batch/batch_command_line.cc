@@ -1,6 +1,9 @@
 #include "card_batch/batch_command_line.h"
 
+#include <utility>
+
 #include "card_preview/preview_command_line.h"
+#include "paf_convert/line_options.h"
 #include "platform/option_table.h"
 
 namespace card_batch {
@@ -34,7 +37,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
     return [&target](const std::string& value) { target = value; };
   };
   const auto flag = [](bool& target) { return [&target](const std::string&) { target = true; }; };
-  const std::vector<platform::Option> options = {
+  std::vector<platform::Option> options = {
       {"--people", true,
        [&](const std::string& v) { command.people = parse_selection("--people", v); }},
       {"--marriages", true,
@@ -78,9 +81,13 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
       {"--output", true, set(command.output)},
       {"--setup", true, set(command.setup_file)},
       {"--reset", true, set(command.reset_file)},
+      {"--report", true, set(command.report)},
       {"--force", false, flag(command.force)},
       {"--quiet", false, flag(command.quiet)},
   };
+  for (platform::Option& option : paf_convert::line_options(command.line)) {
+    options.push_back(std::move(option));
+  }
   std::vector<std::string> sources;
   command.info = platform::read_options(
       arguments, options, [&](const std::string& operand) { sources.push_back(operand); });
@@ -94,6 +101,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   if (!command.people && !command.marriages) {
     throw platform::UsageError("no cards chosen: give --people, --marriages or both");
   }
+  paf_convert::check_line_options(command.line);
   if (!command.pdf_path && !command.png_prefix && !command.output) {
     throw platform::UsageError("no output chosen: give --output, --pdf or --png");
   }
@@ -106,7 +114,7 @@ BatchCommand parse_batch_command_line(const std::vector<std::string>& arguments)
   }
   for (const std::optional<std::string>* path :
        {&command.pdf_path, &command.png_prefix, &command.output, &command.setup_file,
-        &command.reset_file}) {
+        &command.reset_file, &command.report}) {
     if (*path && (*path)->empty()) throw platform::UsageError("an empty file name was given");
   }
   return command;
@@ -121,7 +129,12 @@ std::string batch_usage() {
          "  --people SEL      individual cards: all, or RINs and ranges such as 1-200,305,410-412\n"
          "  --marriages SEL   marriage cards, the same way with MRINs\n"
          "  --surname NAME    only the people (and the marriages of couples) with this surname,\n"
-         "                    matched as the cards print it (capitals)\n"
+         "                    matched as cards are filed: letter case and accents do not matter\n"
+         "  --descendants RIN only a family line: the person and every descendant,\n"
+         "  --ancestors RIN   or every ancestor (both: either line); the marriages of\n"
+         "                    the people of the line\n"
+         "  --generations N   at most N generations from the person (1: children or parents)\n"
+         "  --spouses         also those married to someone of the line\n"
          "  --order rin|name  cards by number (default), or by surname and given names\n"
          "  --options CODES   zeb's option codes (W is ignored; F, G, L, A, O as in zeb)\n"
          "  --config          read ZEB.CFG of the current directory, as zeb does\n"
@@ -136,13 +149,16 @@ std::string batch_usage() {
          "                    directory)\n"
          "  --reset FILE      printer codes sent last (default RESET.ZEB of the current "
          "directory)\n"
+         "  --report FILE     the whole conversion report of a GEDCOM SOURCE, every message\n"
+         "                    with its line (standard error shows the first 50)\n"
          "  --force           replace an existing output file\n"
          "  --quiet           only errors: no progress bar, import report or summary\n"
          "  -h, --help        show this text\n"
          "  --version         show the version\n"
          "\n"
-         "Without --setup and --reset, a PDF or PNG of a directory with no ESCGEN.ZEB and\n"
-         "RESET.ZEB is made with the Epson codes for condensed print at 8 lines per inch.\n";
+         "When the current directory has no ESCGEN.ZEB and RESET.ZEB and neither --setup\n"
+         "nor --reset is given, a PDF or PNG is drawn as with the Epson codes for condensed\n"
+         "print at 8 lines per inch.\n";
 }
 
 }  // namespace card_batch

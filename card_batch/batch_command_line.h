@@ -10,6 +10,7 @@
 
 #include "card_batch/record_selection.h"
 #include "card_preview/sheet_layout.h"
+#include "paf/family_line.h"
 #include "platform/option_table.h"
 
 namespace card_batch {
@@ -22,6 +23,7 @@ struct BatchCommand {
   std::optional<RecordSelection> people;
   std::optional<RecordSelection> marriages;
   std::optional<std::string> surname;  // as typed (UTF-8)
+  paf::LineRequest line;               // --descendants, --ancestors, --generations, --spouses
   CardOrder order = CardOrder::kNumber;
   std::optional<std::string> option_codes;
   bool config = false;  // read ZEB.CFG of the current directory
@@ -31,6 +33,7 @@ struct BatchCommand {
   std::optional<std::string> output;  // a file, a device or "|command"
   std::optional<std::string> setup_file;
   std::optional<std::string> reset_file;
+  std::optional<std::string> report;  // a GEDCOM SOURCE's whole conversion report
   bool force = false;
   bool quiet = false;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "card_texts/filing_text.h"
 #include "card_texts/name_text.h"
+#include "paf_convert/line_options.h"
 #include "paf_convert/text_encoding.h"
 
 namespace card_batch {
@@ -56,13 +58,10 @@ FilingKey filing_key(const paf::Database& db, std::uint32_t rin) {
 
 }  // namespace
 
-std::string surname_as_printed(std::string_view typed) {
+std::string surname_for_filing(std::string_view typed) {
   int replaced = 0;
-  std::string text = paf_convert::utf8_to_cp437(typed, replaced);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return without_blanks_around(text);
+  return card_texts::filing_text(
+      without_blanks_around(paf_convert::utf8_to_cp437(typed, replaced)));
 }
 
 std::string printed_surname(const paf::Database& db, const paf::IndividualRecord& person) {
@@ -85,7 +84,8 @@ std::string printed_given_names(const paf::Database& db, const paf::IndividualRe
 CardList choose_cards(const paf::Database& db, const CardChoice& choice) {
   CardList list;
   const auto has_surname = [&](std::uint32_t rin) {
-    return rin != 0 && printed_surname(db, db.individual(rin)) == *choice.surname;
+    return rin != 0 &&
+           card_texts::filing_text(printed_surname(db, db.individual(rin))) == *choice.surname;
   };
   if (choice.people) {
     list.people = selected_numbers(*choice.people, last_number(db.individual_file()), "RIN",
@@ -107,6 +107,14 @@ CardList choose_cards(const paf::Database& db, const CardChoice& choice) {
       const paf::MarriageRecord marriage = db.marriage(mrin);
       return !has_surname(marriage.husband()) && !has_surname(marriage.wife());
     });
+  }
+  if (choice.line.any()) {
+    paf_convert::check_line_roots(db, choice.line);
+    paf::FamilyLine line = paf::family_line(db, choice.line);
+    std::erase_if(list.people, [&](std::uint32_t rin) { return !line.keeps_person(rin); });
+    std::erase_if(list.marriages,
+                  [&](std::uint32_t mrin) { return !line.keeps_marriage(db.marriage(mrin)); });
+    list.line_damage = std::move(line.damage);
   }
   if (choice.order == CardOrder::kName) {
     struct Keyed {

@@ -1,6 +1,7 @@
 #include "card_batch/card_source.h"
 
 #include <cerrno>
+#include <sstream>
 #include <string>
 
 #include "paf/open_database.h"
@@ -32,7 +33,8 @@ CardSource open_directory(const fs::path& dir, const std::string& source, std::o
   try {
     platform::DirectoryLock lock;
     paf::Database db = paf::open_database(dir, paf::kNeedIndividuals, notices_to(report), &lock);
-    return CardSource{std::move(db), "the PAF 2 data in " + dir.string(), std::move(lock)};
+    return CardSource{std::move(db), "the PAF 2 data in " + dir.string(), false, "",
+                      std::move(lock)};
   } catch (const paf::DatabaseError& error) {
     switch (error.fault()) {
       case paf::DatabaseFault::kNoDirectory:
@@ -57,7 +59,8 @@ std::string read_gedcom_file(const fs::path& path) {
   }
 }
 
-CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
+CardSource import_gedcom_file(const fs::path& path, std::ostream& report,
+                              const std::string& full_report_file) {
   try {
     const paf_convert::GedcomFile gedcom(read_gedcom_file(path));
     paf_convert::ImportResult result = paf_convert::import_gedcom(gedcom);
@@ -65,11 +68,17 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
       throw platform::ErrorStop(path.string() +
                                 " does not import: it holds no individuals or families");
     }
-    paf_convert::print_warnings(report, result.report);
-    report << "Imported " << path.string() << " in memory (" << gedcom.description()
-           << "): " << result.individuals << " individuals, " << result.families << " families\n";
-    paf_convert::print_report(report, result.report);
-    return CardSource{result.database.database(), path.string() + " (GEDCOM)", {}};
+    const auto print = [&](std::ostream& to, std::size_t limit) {
+      paf_convert::print_warnings(to, result.report);
+      to << "Imported " << path.string() << " in memory (" << gedcom.description()
+         << "): " << result.individuals << " individuals, " << result.families << " families\n";
+      paf_convert::print_report(to, result.report, limit, full_report_file);
+    };
+    print(report, 50);
+    std::ostringstream full;
+    print(full, paf_convert::kAllMessages);
+    return CardSource{
+        result.database.database(), path.string() + " (GEDCOM)", true, full.str(), {}};
   } catch (const paf_convert::ConversionError& error) {
     throw platform::ErrorStop(path.string() + " does not import: " + error.what());
   }
@@ -78,12 +87,13 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report) {
 }  // namespace
 
 CardSource open_card_source(const std::string& source, const fs::path& current_dir,
-                            std::ostream& report, std::ostream& notices) {
+                            std::ostream& report, std::ostream& notices,
+                            const std::string& full_report_file) {
   const fs::path path = platform::resolve_dos_path(source, current_dir);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (fs::is_directory(status)) return open_directory(path, source, notices);
-  if (fs::exists(status)) return import_gedcom_file(path, report);
+  if (fs::exists(status)) return import_gedcom_file(path, report, full_report_file);
   throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
 }
 

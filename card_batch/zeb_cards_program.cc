@@ -17,6 +17,7 @@
 #include "card_printer/card_form.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
+#include "paf/family_line.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "platform/exit_status.h"
@@ -118,23 +119,39 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   const CodeFiles codes = read_code_files(command.setup_file, command.reset_file, env.current_dir);
   // Outputs that may not be replaced are refused before any work.
   if (command.output) check_output_path(*command.output, command.force);
+  if (command.report) check_output_path(*command.report, command.force);
   std::optional<PreviewOutput> preview;
   if (command.pdf_path || command.png_prefix) {
     preview.emplace(command.pdf_path, command.png_prefix, looks.preview.form, command.paper,
                     command.force);
   }
-  if (command.output && codes.setup_missing && !command.quiet) {
-    env.err << kNoSetupCodesWarning << std::flush;
-  }
-
   // --quiet leaves nothing but errors: the report of a GEDCOM import goes nowhere too.
   std::ostream quiet(nullptr);
   std::ostream& report = command.quiet ? quiet : env.err;
   // What the database's lock and journal say is said also then: a wait, a replacement ended.
-  const CardSource source = open_card_source(command.source, env.current_dir, report, env.err);
-  CardChoice choice{command.people, command.marriages, std::nullopt, command.order};
-  if (command.surname) choice.surname = surname_as_printed(*command.surname);
+  const CardSource source = open_card_source(command.source, env.current_dir, report, env.err,
+                                             command.report.value_or(""));
+  if (command.report && !source.imported) {
+    throw platform::ErrorStop("--report: " + command.source +
+                              " is a PAF 2 data directory; only a GEDCOM file has a "
+                              "conversion report");
+  }
+  CardChoice choice{command.people, command.marriages, std::nullopt, command.line, command.order};
+  if (command.surname) choice.surname = surname_for_filing(*command.surname);
   const CardList cards = choose_cards(source.db, choice);
+  if (!command.quiet) {
+    for (const std::string& damage : paf::damage_report(cards.line_damage)) {
+      env.err << "zeb-cards: family line: " << damage << "\n";
+    }
+  }
+  // Whatever the output, a run that would print nothing is told so and makes no file.
+  if (cards.size() == 0) {
+    throw platform::ErrorStop("no cards to print: the selection keeps no record of " +
+                              source.description);
+  }
+  if (command.output && codes.setup_missing && !command.quiet) {
+    env.err << kNoSetupCodesWarning << std::flush;
+  }
 
   std::uint64_t continuation = 0;
   // The cards in one look, to the raw stream or the preview or both.
@@ -186,6 +203,10 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   if (preview) {
     preview->finish();
     sheets = preview->sheets();
+  }
+  if (command.report) {
+    write_raw_stream(*command.report, command.force,
+                     [&](platform::PrinterChannel& channel) { channel.write(source.full_report); });
   }
 
   if (!command.quiet) {

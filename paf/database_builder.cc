@@ -1,7 +1,6 @@
 #include "paf/database_builder.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "paf/data_files.h"
 #include "platform/files.h"
@@ -41,7 +40,7 @@ std::uint16_t DatabaseBuilder::text(std::string_view text) {
   std::string key(text.substr(0, 16));
   auto found = text_pointers_.find(key);
   if (found != text_pointers_.end()) return found->second;
-  if (names_.size() > 65535) throw std::runtime_error("name file full");
+  if (names_.size() > 65535) throw NameFileFull();
   paf::NameRecord record;
   std::copy(key.begin(), key.end(), record.bytes.begin() + paf::name_offset::kText);
   auto pointer = static_cast<std::uint16_t>(names_.size());
@@ -52,7 +51,7 @@ std::uint16_t DatabaseBuilder::text(std::string_view text) {
 
 std::uint16_t DatabaseBuilder::raw_text(
     const std::array<unsigned char, paf::kNameTextLength>& field) {
-  if (names_.size() > 65535) throw std::runtime_error("name file full");
+  if (names_.size() > 65535) throw NameFileFull();
   paf::NameRecord record;
   std::copy(field.begin(), field.end(), record.bytes.begin() + paf::name_offset::kText);
   auto pointer = static_cast<std::uint16_t>(names_.size());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,12 +35,17 @@ struct Person {
   EventEntry birth, rel, death, burial;
 };
 
+// Thrown when a text would need a name pointer past 65,535.
+struct NameFileFull : std::runtime_error {
+  NameFileFull() : std::runtime_error("name file full") {}
+};
+
 class DatabaseBuilder {
  public:
   DatabaseBuilder();
 
   // Stores a text (at most 16 characters are kept; the 17th byte stays NUL) once and
-  // returns its name pointer; the same text returns the same pointer.
+  // returns its name pointer; the same text returns the same pointer. Throws NameFileFull.
   std::uint16_t text(std::string_view text);
 
   // Writes a person at `rin` (growing the file as needed). Links are left untouched.

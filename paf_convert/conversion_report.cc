@@ -20,11 +20,21 @@ void print_warnings(std::ostream& out, const ConversionReport& report) {
   for (const std::string& w : report.warnings) out << "WARNING: " << w << '\n';
 }
 
-void print_report(std::ostream& out, const ConversionReport& report, std::size_t message_limit) {
+void print_report(std::ostream& out, const ConversionReport& report, std::size_t message_limit,
+                  std::string_view full_report) {
   const std::size_t shown = std::min(report.messages.size(), message_limit);
   for (std::size_t i = 0; i < shown; ++i) out << "  " << report.messages[i] << '\n';
-  const std::size_t more = report.messages.size() - shown + report.messages_not_kept;
-  if (more > 0) out << "  ... and " << more << " more messages\n";
+  if (report.messages.size() > shown) {
+    out << "  ... and " << report.messages.size() - shown << " more messages";
+    if (full_report.empty()) {
+      out << " (--report FILE writes them all)\n";
+    } else {
+      out << ", all of them in " << full_report << '\n';
+    }
+  }
+  if (report.messages_not_kept > 0) {
+    out << "  ... and " << report.messages_not_kept << " more messages, too many to keep\n";
+  }
   if (report.not_carried.empty()) {
     out << "Everything was carried.\n";
     return;

@@ -50,8 +50,12 @@ struct ConversionReport {
 // Prints the warnings, one "WARNING: " line each (the command prints them before anything else).
 void print_warnings(std::ostream& out, const ConversionReport& report);
 
-// Prints the messages (the first `message_limit` of them, then how many more) and the counts.
-void print_report(std::ostream& out, const ConversionReport& report,
-                  std::size_t message_limit = 50);
+// Prints the messages (the first `message_limit` of them, then how many more and where they
+// all are: `full_report`, the file --report writes, or how to get one) and the counts.
+void print_report(std::ostream& out, const ConversionReport& report, std::size_t message_limit = 50,
+                  std::string_view full_report = {});
+
+// No limit: every message.
+inline constexpr std::size_t kAllMessages = static_cast<std::size_t>(-1);
 
 }  // namespace paf_convert

@@ -109,6 +109,16 @@ void write_database(const paf::DatabaseBuilder& database, const fs::path& given_
   }
 }
 
+void check_output_file(const fs::path& given_path, bool force) {
+  const fs::path path = without_trailing_separator(given_path);
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) throw ConversionError(path.string() + " is a directory");
+  if (fs::is_regular_file(status) && !force) {
+    throw ConversionError(path.string() + " exists; give --force to replace it");
+  }
+}
+
 void write_output_file(const fs::path& given_path, bool force,
                        const std::function<void(platform::FileSink&)>& produce) {
   const fs::path path = without_trailing_separator(given_path);

@@ -31,6 +31,10 @@ paf::Database read_database(const std::filesystem::path& dir, const paf::OpenNot
 void write_database(const paf::DatabaseBuilder& database, const std::filesystem::path& dir,
                     bool force, const paf::OpenNotices& notices);
 
+// Refuses, before any work is done, an output that write_output_file would refuse: a
+// directory, or an existing regular file without `force`.
+void check_output_file(const std::filesystem::path& path, bool force);
+
 // Writes what `produce` gives as `path`. An existing regular file is refused unless `force`
 // ("PATH exists; give --force to replace it"); a device or FIFO is written directly.
 void write_output_file(const std::filesystem::path& path, bool force,

@@ -98,7 +98,7 @@ class Exporter {
 
   void write_header(std::string_view header_date) {
     line(0, "HEAD");
-    line(1, "SOUR", "PAF_GEDCOM");
+    line(1, "SOUR", std::string(kExportSource));
     line(2, "NAME", "paf-gedcom");
     line(2, "VERS", "2.0");
     line(1, "DATE", header_date);
@@ -131,27 +131,60 @@ class Exporter {
     if (date_value.empty() && place_value.empty()) return;
     line(1, tag);
     if (!date_value.empty()) line(2, "DATE", date_value);
-    if (!place_value.empty()) line(2, "PLAC", escaped(place_value));
+    if (!place_value.empty()) {
+      line(2, "PLAC", escaped(place_value));
+      // Commas separate the jurisdictions, so a level holding a comma of its own would come
+      // back as two (a fourth level joined from several, as an import makes it, comes back
+      // whole); the parts of each level say where the levels are.
+      if (convert_gedcom_place(place_value).levels != levels) {
+        line(3, kLevelPartsTag, level_parts(levels));
+      }
+    }
   }
 
+  // NAME "given pieces /surname/". An import takes the given names of the value word by word
+  // and the surname between its first two slashes; where that would not give the pieces back
+  // (a piece holding a blank, a slash in a piece), GIVN and SURN say them exactly: GIVN lists
+  // the pieces, separated by commas when one of them holds a blank ("Mary Ann, Louise", and
+  // "Mary Ann," for that one piece alone).
   void write_name(const paf::IndividualRecord& person) {
     const std::string surname = record_text(db_, person.surname(), kNameLimit);
-    std::string given;
+    std::vector<std::string> pieces;
     for (int i = 0; i < 4; ++i) {
-      const std::string piece = record_text(db_, person.given_name(i), kNameLimit);
-      if (piece.empty()) continue;
+      std::string piece = record_text(db_, person.given_name(i), kNameLimit);
+      if (!piece.empty()) pieces.push_back(std::move(piece));
+    }
+    if (surname.empty() && pieces.empty()) return;
+    const auto any_piece = [&](const char* text) {
+      return std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
+        return piece.find(text) != std::string::npos;
+      });
+    };
+    const bool blank = any_piece(" ") || any_piece("\xC2\xA0");  // a no-break space reads as one
+    const bool comma = any_piece(",");
+    std::string given, givn;
+    for (const std::string& piece : pieces) {
       if (!given.empty()) given += ' ';
       given += piece;
+      if (!givn.empty()) givn += blank ? ", " : " ";
+      givn += piece;
     }
-    if (surname.empty() && given.empty()) return;
+    // One piece holding a blank ends with a comma, which says it is one piece.
+    if (blank && pieces.size() == 1) givn += ',';
     std::string value = given;
     if (!value.empty()) value += ' ';
     value += "/" + surname + "/";
     line(1, "NAME", escaped(value));
-    // A slash inside a name would end the surname early; the pieces say it exactly.
-    if (surname.find('/') != std::string::npos || given.find('/') != std::string::npos) {
-      if (!given.empty()) line(2, "GIVN", escaped(given));
+    if (blank || any_piece("/") || surname.find('/') != std::string::npos) {
+      if (!givn.empty()) line(2, "GIVN", escaped(givn));
       if (!surname.empty()) line(2, "SURN", escaped(surname));
+    }
+    // GIVN's commas separate its pieces, so a piece can hold a blank or a comma, not both
+    // kinds in one name.
+    if (blank && comma) {
+      result_.report.message(what_ + ": the given names \"" + given +
+                             "\" hold blanks and commas; an import reads other pieces back");
+      result_.report.count("given names GEDCOM cannot keep apart (blanks and commas)");
     }
   }
 
@@ -166,7 +199,15 @@ class Exporter {
     line(0, individual_id(rin) + " INDI");
     write_name(person);
     const unsigned char sex = person.sex();
-    line(1, "SEX", sex == 'M' ? "M" : sex == 'F' ? "F" : "U");
+    if (sex == 'M' || sex == 'F' || sex == 'X') {
+      line(1, "SEX", std::string(1, static_cast<char>(sex)));
+    } else {
+      line(1, "SEX", "U");
+      // A blank or a NUL says no more than U; any other code is a sex GEDCOM has no word for.
+      if (sex != 'U' && sex != ' ' && sex != 0) {
+        result_.report.count("sex codes other than M, F, X and U, written as U");
+      }
+    }
     write_event("BIRT", person.date(paf::Event::kBirth), person.place(paf::Event::kBirth));
     write_event("CHR", person.date(paf::Event::kRel), person.place(paf::Event::kRel));
     write_event("DEAT", person.date(paf::Event::kDeath), person.place(paf::Event::kDeath));

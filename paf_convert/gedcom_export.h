@@ -29,6 +29,10 @@ ExportResult export_gedcom(const paf::Database& db, std::string_view header_date
 // The same, with the text in the result's `gedcom`.
 ExportResult export_gedcom(const paf::Database& db, std::string_view header_date);
 
+// What the export writes as the header's SOUR: an import that finds it knows that a GIVN piece
+// holding a blank is one piece of the database, as written.
+inline constexpr std::string_view kExportSource = "PAF_GEDCOM";
+
 // Today's date as a GEDCOM date.
 std::string today_as_gedcom_date();
 

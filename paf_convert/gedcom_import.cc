@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "paf_convert/import_phases.h"
 #include "paf_convert/import_report_lines.h"
@@ -32,25 +31,54 @@ void check_record_counts(const GedcomFile& file) {
   }
 }
 
-}  // namespace
+// "80,175"
+std::string with_thousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
 
-ImportResult import_gedcom(const GedcomFile& file) {
+// The phases up to the records written, or up to their texts counted.
+void run_phases(import::ImportState& state) {
   using namespace import;
-  check_record_counts(file);
-  ImportState state(file);
   collect_records(state);
   if (!state.any_record)
     throw ConversionError("not a GEDCOM file: it holds no HEAD, INDI or FAM record");
   number_records(state);
   resolve_links(state);
   settle_roles(state);
+  write_persons(state);
+  write_families(state);
+}
+
+// The message for a file whose names and places need more texts than a name file numbers:
+// the import runs again, counting them.
+ConversionError too_many_texts(const GedcomFile& file) {
+  import::ImportState state(file);
+  state.text_count.emplace();
+  run_phases(state);
+  const auto& names = state.text_count->names;
+  const auto& places = state.text_count->places;
+  std::size_t both = 0;
+  for (const std::string& text : names) both += places.count(text);
+  return ConversionError("the file needs " + with_thousands(names.size() + places.size() - both) +
+                         " distinct texts, " + with_thousands(names.size()) + " in names and " +
+                         with_thousands(places.size()) + " in places (" + with_thousands(both) +
+                         " in both); a PAF 2 name file numbers at most 65,535: split the file "
+                         "(by branches of the family, for instance) and import each part on "
+                         "its own");
+}
+
+}  // namespace
+
+ImportResult import_gedcom(const GedcomFile& file) {
+  using namespace import;
+  check_record_counts(file);
+  ImportState state(file);
   try {
-    write_persons(state);
-    write_families(state);
-  } catch (const std::runtime_error&) {
-    throw ConversionError(
-        "the file holds more than 65,535 distinct texts (names and places); "
-        "a PAF 2 name file cannot number them");
+    run_phases(state);
+  } catch (const paf::NameFileFull&) {
+    throw too_many_texts(file);
   }
   link_marriage_chains(state);
   link_child_chains(state);

@@ -1,5 +1,6 @@
 #include "paf_convert/gedcom_place.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace paf_convert {
@@ -55,6 +56,55 @@ std::string gedcom_place_value(const std::array<std::string, 4>& levels) {
   // An absent level 1 leaves the comma that keeps the other levels in place, and no blank.
   value.erase(value.find_last_not_of(' ') + 1);
   return value;
+}
+
+std::string level_parts(const std::array<std::string, 4>& levels) {
+  int smallest = 3;
+  while (smallest >= 0 && levels[smallest].empty()) --smallest;
+  std::string parts;
+  for (int level = smallest; level >= 0; --level) {
+    if (!parts.empty()) parts += ' ';
+    parts += std::to_string(1 + std::count(levels[level].begin(), levels[level].end(), ','));
+  }
+  return parts;
+}
+
+std::optional<std::array<std::string, 4>> levels_from_parts(std::string_view value,
+                                                            std::string_view parts) {
+  std::vector<std::size_t> counts;
+  std::size_t total = 0;
+  for (std::size_t at = 0; at < parts.size();) {
+    if (parts[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t n = 0, digits = 0;
+    for (; at < parts.size() && parts[at] >= '0' && parts[at] <= '9' && digits < 3; ++at, ++digits)
+      n = n * 10 + static_cast<std::size_t>(parts[at] - '0');
+    if (n == 0 || (at < parts.size() && parts[at] != ' ')) return std::nullopt;
+    counts.push_back(n);
+    total += n;
+  }
+  if (counts.empty() || counts.size() > 4) return std::nullopt;
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = value.find(',', start);
+    pieces.push_back(value.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (pieces.size() != total) return std::nullopt;
+  std::array<std::string, 4> levels;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    std::string level;
+    for (std::size_t k = 0; k < counts[i]; ++k, ++next) {
+      if (k > 0) level += ',';
+      level += pieces[next];
+    }
+    levels[counts.size() - 1 - i] = trimmed(level);
+  }
+  return levels;
 }
 
 }  // namespace paf_convert

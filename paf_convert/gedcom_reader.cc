@@ -484,6 +484,7 @@ GedcomNode GedcomFile::record(std::size_t index) const {
           } else {
             node.value = std::move(value);
           }
+          node.own_value_length = node.value.size();
           if (parent == nullptr) {
             root = std::move(node);
             have_root = true;

@@ -33,6 +33,8 @@ struct GedcomNode {
   std::string xref;   // "@I1@", or empty
   std::string tag;    // in capitals
   std::string value;  // UTF-8; a pointer value keeps its "@"s, "@@" elsewhere reads as "@"
+  // How much of `value` the line itself gives; CONC and CONT lines add the rest.
+  std::size_t own_value_length = 0;
   std::vector<GedcomNode> children;
 
   // The first child with this tag, or null.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
 
 #include "paf_convert/import_phases.h"
 #include "paf_convert/import_report_lines.h"
@@ -11,19 +10,6 @@
 namespace paf_convert::import {
 
 void link_marriage_chains(ImportState& state) {
-  // A spouse of unknown sex takes the sex of the role.
-  for (const FamilyData& f : state.families) {
-    for (const auto& [slot, sex, other] :
-         {std::tuple{f.husband, 'M', f.wife}, std::tuple{f.wife, 'F', f.husband}}) {
-      // Not beside a spouse of that sex already: the role says nothing then.
-      if (slot && state.persons[*slot].sex == 'U' && !(other && state.persons[*other].sex == sex)) {
-        state.persons[*slot].sex = sex;
-        state.result.database.individual_record(state.persons[*slot].rin)
-            .bytes[paf::individual_offset::kSex] = static_cast<unsigned char>(sex);
-        state.report().count(kSexFromRole);
-      }
-    }
-  }
   // The card walks a man's chain through the husband's next MRIN and everyone else's through
   // the wife's; in a family whose spouses would both use one field, the spouse whose role
   // matches keeps it.
@@ -54,9 +40,13 @@ void link_marriage_chains(ImportState& state) {
     if (std::find(chain.begin(), chain.end(), f) != chain.end()) return;
     if (!owns_field(p, state.families[f])) {
       if (!refused.insert({p, f}).second) return;
-      state.message(state.families[f], "marriage left out of the chain of " +
-                                           describe(state.persons[p]) +
-                                           ": both spouses are of one sex");
+      const FamilyData& family = state.families[f];
+      const bool one_sex = family.husband && family.wife &&
+                           state.persons[*family.husband].sex == state.persons[*family.wife].sex;
+      state.message(family, "marriage left out of the chain of " + describe(state.persons[p]) +
+                                (one_sex ? ": both spouses are of one sex"
+                                         : ": neither spouse is a man, so only the WIFE's "
+                                           "chain can hold it"));
       state.report().count(kUnlinkedMarriage);
       return;
     }

@@ -2,8 +2,10 @@
 // links, read before any record is written, since links may point forwards.
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
+#include "paf_convert/gedcom_export.h"
 #include "paf_convert/import_phases.h"
 #include "paf_convert/import_report_lines.h"
 #include "paf_convert/import_texts.h"
@@ -11,12 +13,37 @@
 namespace paf_convert::import {
 namespace {
 
-// The sex a SEX value gives, or 'U'.
-char sex_of(std::string_view value) {
-  const std::string s = trimmed(value);
-  if (s == "M" || s == "m") return 'M';
-  if (s == "F" || s == "f") return 'F';
-  return 'U';
+// At most 40 bytes of `text` for a message, cut before a whole character.
+std::string excerpt(const std::string& text) {
+  if (text.size() <= 40) return text;
+  std::size_t cut = 40;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+// The sex a SEX line gives: M, F, X (GEDCOM 7: neither male nor female) or U. It is the value
+// of the line itself; what CONT or CONC lines add to it (some programs hang a note there) is
+// left out and reported, as is a value that names no sex.
+char read_sex(ImportState& state, const GedcomNode& sex) {
+  const std::string own = trimmed(std::string_view(sex.value).substr(0, sex.own_value_length));
+  const std::string added = trimmed(std::string_view(sex.value).substr(sex.own_value_length));
+  char code = 'U';
+  if (own.size() == 1 && std::string_view("MmFfXxUu").find(own[0]) != std::string_view::npos) {
+    code = static_cast<char>(std::toupper(static_cast<unsigned char>(own[0])));
+  } else if (!own.empty()) {
+    state.message(sex, "SEX \"" + excerpt(own) + "\" is none of M, F, X and U: taken as unknown");
+    state.report().count(kUnknownSexValues);
+  }
+  if (!added.empty()) {
+    state.message(sex, "SEX " + own + " goes on in CONT or CONC lines: the sex is " + code +
+                           ", the text \"" + excerpt(added) + "\" is left out");
+    state.report().count(kSexContinuations);
+  }
+  if (code == 'X') {
+    // Carried (the cards print the sex code as it is), so not counted as lost.
+    state.message(sex, "SEX X (neither male nor female) kept: the cards show X as the sex code");
+  }
+  return code;
 }
 
 void check_trailer(ImportState& state) {
@@ -68,6 +95,8 @@ std::optional<std::size_t> find_target(ImportState& state,
   const std::string target = trimmed(link.value);
   auto found = map.find(target);
   if (found == map.end()) {
+    // GEDCOM 7's null pointer: a link to no one ("HUSB @VOID@" for an unknown father).
+    if (target == "@VOID@") return std::nullopt;
     state.message(link.line, link.tag + " " + shown_value(target) + " names no record of the file");
     state.report().count(kMissingLinks);
     return std::nullopt;
@@ -107,12 +136,19 @@ void collect_records(ImportState& state) {
   for (std::size_t i = 0; i < state.file.record_count(); ++i) {
     const std::string& tag = state.file.tag(i);
     if (tag == "HEAD" || tag == "INDI" || tag == "FAM") state.any_record = true;
+    if (tag == "HEAD") {
+      const GedcomNode header = state.file.record(i);
+      const GedcomNode* source = header.child("SOUR");
+      state.own_export = source && source->value == kExportSource;
+    }
     if (tag == "INDI") {
       const GedcomNode record = state.file.record(i);
       PersonData& data = state.persons[person++];
       data.rin_tag = rin_tag_of(record);
       for (const GedcomNode& c : record.children) {
-        if (c.tag == "SEX" && sex_of(c.value) != 'U') data.sex = sex_of(c.value);
+        if (c.tag == "SEX") {
+          if (const char sex = read_sex(state, c); sex != 'U') data.sex = sex;
+        }
         if (c.tag == "FAMS" || c.tag == "FAMC") {
           std::uint16_t pedigree = 0;
           if (const GedcomNode* pedi = c.child("PEDI"))
@@ -137,7 +173,7 @@ void collect_records(ImportState& state) {
           }
         }
       }
-    } else if (tag == "NOTE") {
+    } else if (tag == "NOTE" || tag == "SNOTE") {
       state.report().count(kNotes);
     } else if (tag == "SOUR") {
       state.report().count("source records");

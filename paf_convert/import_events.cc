@@ -42,15 +42,30 @@ paf::EventEntry read_event(ImportState& state, const GedcomNode& event) {
       count_date_details(state, c);  // GEDCOM 7: "2 DATE" with only a PHRASE or a TIME
     } else if (c.tag == "PLAC") {
       if (!trimmed(c.value).empty()) has_details = true;
-      const ConvertedPlace place = convert_gedcom_place(c.value);
-      if (place.leading_joined) state.report().count(kLongPlaces);
+      ConvertedPlace place = convert_gedcom_place(c.value);
+      // Levels holding commas of their own, as an export writes them.
+      const GedcomNode* parts = c.child(kLevelPartsTag);
+      if (parts) {
+        if (auto levels = levels_from_parts(c.value, parts->value)) {
+          place = {*levels, false};
+        } else {
+          parts = nullptr;  // not this place's: counted below with the other details
+        }
+      }
       // The builder takes the smallest level first.
       const int in_latin = state.texts_in_latin;
       for (int level = 3; level >= 0; --level) {
+        const int cut_before = state.report().count_of(kTruncated);
         out.place.push_back(stored_text(state, place.levels[level], c, true));
+        // Leading jurisdictions joined into the fourth level ("Kent, England" as an export
+        // writes it) are all there unless the joined text had to be cut.
+        if (level == 3 && place.leading_joined && state.report().count_of(kTruncated) > cut_before)
+          state.report().count(kLongPlaces);
       }
       if (state.texts_in_latin != in_latin) state.report().count(kPlacesInLatin);
-      for (const GedcomNode& d : c.children) count_detail(state, d, kEventDetails);
+      for (const GedcomNode& d : c.children) {
+        if (&d != parts) count_detail(state, d, kEventDetails);
+      }
     } else {
       count_detail(state, c, kEventDetails);
     }

@@ -28,7 +28,7 @@ void write_families(ImportState& state) {
         const paf::PackedDate packed = paf::pack_date(marr.date);
         std::copy(packed.begin(), packed.end(), record.bytes.begin() + kDate);
         // Texts may grow the name file but never move the marriage records.
-        paf::write_place(state.result.database, &record.bytes[kPlace], marr.place);
+        state.store_place(&record.bytes[kPlace], marr.place);
       } else if (c.tag == "HUSB" || c.tag == "WIFE" || c.tag == "CHIL" || c.tag == "RIN") {
       } else {
         count_detail(state, c, kOtherEvents);

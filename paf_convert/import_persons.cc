@@ -2,6 +2,8 @@
 // its name, sex and four events.
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 
 #include "paf_convert/import_phases.h"
 #include "paf_convert/import_report_lines.h"
@@ -13,6 +15,40 @@ namespace paf_convert::import {
 namespace {
 
 constexpr std::size_t kNameColumns = 37;  // the card shows this much of the joined name
+// A joined name of 45 characters or more puts its 45th character after the RIN on the card.
+constexpr std::size_t kJoinedNameLimit = 44;
+
+// The length of the joined name the card makes of `surname` and the given pieces: SURNAME, a
+// comma, then each piece after one blank, with the blanks inside a piece dropped.
+std::size_t joined_length(const std::string& surname,
+                          std::initializer_list<const std::vector<std::string>*> given) {
+  std::size_t joined = surname.size() + 1;
+  for (const auto* list : given) {
+    for (const std::string& piece : *list) {
+      joined += 1 + static_cast<std::size_t>(
+                        std::count_if(piece.begin(), piece.end(), [](char c) { return c != ' '; }));
+    }
+  }
+  return joined;
+}
+
+// Keeps an imported name within the 44 characters a name text holds before its 45th column:
+// the last given pieces that do not fit are left out (the card's 37 name columns could not
+// show them anyway) and reported.
+void fit_name_to_card(ImportState& state, const GedcomNode& name, paf::Person& person) {
+  std::vector<std::string>& given = person.given_names;
+  std::size_t kept = given.size();
+  while (kept > 0) {
+    const std::vector<std::string> first(given.begin(), given.begin() + kept);
+    if (joined_length(person.surname, {&first}) <= kJoinedNameLimit) break;
+    --kept;
+  }
+  if (kept == given.size()) return;
+  state.message(name, "given names of \"" + trimmed(name.value) + "\" left out after the first " +
+                          std::to_string(kept) + ": the name would be longer than 44 characters");
+  state.report().count(kLongNames, static_cast<int>(given.size() - kept));
+  given.resize(kept);
+}
 
 // The pieces GEDCOM writes beside or under a name value.
 bool is_name_piece(std::string_view tag) {
@@ -27,15 +63,7 @@ void add_suffix(ImportState& state, const GedcomNode& name, const std::string& s
   for (const std::string& word : split_words(suffix, " \t")) {
     pieces.push_back(stored_text(state, word, name, false));
   }
-  // The card joins SURNAME, given pieces with one blank before each, and drops the blanks
-  // inside a piece.
-  std::size_t joined = person.surname.size() + 1;
-  for (const auto* list : {&person.given_names, &pieces}) {
-    for (const std::string& piece : *list) {
-      joined += 1 + static_cast<std::size_t>(
-                        std::count_if(piece.begin(), piece.end(), [](char c) { return c != ' '; }));
-    }
-  }
+  const std::size_t joined = joined_length(person.surname, {&person.given_names, &pieces});
   if (person.given_names.size() + pieces.size() > 4 || joined > kNameColumns) {
     state.message(name, "suffix \"" + shown_value(suffix) + "\" of \"" + shown_value(name.value) +
                             "\" left out: the name has no room for it");
@@ -45,9 +73,59 @@ void add_suffix(ImportState& state, const GedcomNode& name, const std::string& s
   for (std::string& piece : pieces) person.given_names.push_back(std::move(piece));
 }
 
+// A NAME line and the lines under it with each no-break space as a plain blank: the name file
+// stores one as a blank, so it parts the words of a name as a blank does.
+GedcomNode with_plain_blanks(GedcomNode name) {
+  const auto replace = [](std::string& text) {
+    for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
+      text.replace(at, 2, " ");
+  };
+  replace(name.value);
+  for (GedcomNode& c : name.children) replace(c.value);
+  return name;
+}
+
+// The pieces of GIVN and SURN where they spell the NAME value exactly, as "GIVN /SURN/" with
+// the given pieces between single blanks (what an export writes where the value alone would
+// not give the pieces back: a slash in a piece, a piece holding a blank). GIVN's pieces are
+// separated by its commas, or by blanks where it has none or its commas do not spell the value.
+// A piece holding a blank stays one piece only in a file of this converter's export, whose
+// pieces are the database's; another program's "GIVN Mary Ann, Louise" means the given names
+// a card shows as "Mary Ann Louise", so its pieces are taken word by word, as PAF holds them.
+std::optional<std::vector<std::string>> pieces_spelling_value(const GedcomNode& name,
+                                                              bool own_export,
+                                                              std::string& surname) {
+  const GedcomNode* givn = name.child("GIVN");
+  const GedcomNode* surn = name.child("SURN");
+  if (!givn && !surn) return std::nullopt;
+  const std::string value = trimmed(name.value);
+  const std::string surn_text = surn ? trimmed(surn->value) : "";
+  const bool commas = givn && givn->value.find(',') != std::string::npos;
+  for (const char* separators : {commas ? "," : " \t", " \t"}) {
+    std::vector<std::string> pieces;
+    if (givn) {
+      for (const std::string& piece : split_words(givn->value, separators)) {
+        if (std::string t = trimmed(piece); !t.empty()) pieces.push_back(std::move(t));
+      }
+    }
+    std::string spelled;
+    for (const std::string& piece : pieces) spelled += piece + " ";
+    if (spelled + "/" + surn_text + "/" == value) {
+      surname = surn_text;
+      if (own_export) return pieces;
+      std::vector<std::string> words;
+      for (const std::string& piece : pieces) {
+        for (std::string& word : split_words(piece, " \t")) words.push_back(std::move(word));
+      }
+      return words;
+    }
+  }
+  return std::nullopt;
+}
+
 // Name pieces as the file writes them. The NAME value is the name: "given /surname/ suffix".
-// GIVN, SURN and SPFX stand in for it only where the value has no slashes. `name` may be a
-// NAME's TRAN, whose LANG says nothing more.
+// GIVN, SURN and SPFX stand in for it only where the value has no slashes, or where GIVN and
+// SURN spell it exactly. `name` may be a NAME's TRAN, whose LANG says nothing more.
 void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& person) {
   std::string given_text, surname_text, suffix;
   const std::string& v = name.value;
@@ -70,6 +148,13 @@ void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& p
   const GedcomNode* surn = name.child("SURN");
   const GedcomNode* spfx = name.child("SPFX");
   const GedcomNode* nsfx = name.child("NSFX");
+  // A slash of the name's own makes the value's surname end early; the pieces say it.
+  const std::optional<std::vector<std::string>> spelled =
+      has_surname ? pieces_spelling_value(name, state.own_export, surname_text) : std::nullopt;
+  if (spelled) {
+    given = *spelled;
+    suffix.clear();
+  }
   if (!has_surname && (givn || surn)) {
     if (givn) given = split_words(givn->value, " ,\t");
     if (surn) {
@@ -90,11 +175,11 @@ void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& p
       }
       return false;
     };
-    if (differs(givn, given_text)) state.report().count(kNameDetails);
+    if (!spelled && differs(givn, given_text)) state.report().count(kNameDetails);
     const std::string prefixed_surn = surn && spfx ? trimmed(spfx->value) + " " + surn->value
                                       : surn       ? surn->value
                                                    : "";
-    if (has_surname && surn && name_words(prefixed_surn) != name_words(surname_text) &&
+    if (!spelled && has_surname && surn && name_words(prefixed_surn) != name_words(surname_text) &&
         differs(surn, surname_text)) {
       state.report().count(kNameDetails);
     }
@@ -122,6 +207,7 @@ void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& p
   for (const std::string& g : given)
     person.given_names.push_back(stored_text(state, g, name, false));
   if (!suffix.empty()) add_suffix(state, name, suffix, person);
+  fit_name_to_card(state, name, person);
 }
 
 // GEDCOM 7's translation of a name that code page 437 cannot show, into a language written in
@@ -217,7 +303,7 @@ void write_persons(ImportState& state) {
           state.report().count(kExtraNames);
         } else {
           have_name = true;
-          read_name(state, c, person);
+          read_name(state, with_plain_blanks(c), person);
         }
       } else if (c.tag == "SEX") {
         // Read with the links.
@@ -238,7 +324,7 @@ void write_persons(ImportState& state) {
       }
     }
     person.sex = data.sex;
-    state.result.database.person(data.rin, person);
+    state.store_person(data.rin, person);
   }
 }
 

@@ -5,7 +5,8 @@
 //  2. number_records: RINs and MRINs from the RIN tags, the identifiers or the file order.
 //  3. resolve_links: FAMS/FAMC and HUSB/WIFE/CHIL into spouses, children and one parents'
 //     family a person.
-//  4. settle_roles: HUSB and WIFE set by SEX where the two disagree.
+//  4. settle_roles: HUSB and WIFE set by SEX where the two disagree, and the sexes the roles
+//     give spouses of unknown sex.
 //  5. write_persons, write_families: the individual and marriage records, with their names,
 //     events and places (read_event), into the database being built.
 //  6. link_marriage_chains, link_child_chains: each person's chain of marriages and each

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "paf/database_builder.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
 #include "paf_convert/transliteration.h"
@@ -58,6 +60,7 @@ struct ImportState {
   const GedcomFile& file;
   ImportResult result;
   bool any_record = false;                 // a HEAD, INDI or FAM record
+  bool own_export = false;                 // the header's SOUR is this converter's export
   std::vector<std::string> pedigrees{""};  // PEDI texts in lower case; 0 is none
   std::vector<PersonData> persons;         // in file order
   std::vector<FamilyData> families;
@@ -66,6 +69,18 @@ struct ImportState {
   int replaced_characters = 0;  // characters code page 437 has no form for
   LatinTransliterator latin;    // for texts in other scripts
   int texts_in_latin = 0;       // texts stored_text wrote in Latin letters
+
+  // The distinct texts of names and of places, when they are counted instead of stored: for
+  // the message of a file that needs more texts than a name file can number.
+  struct TextCount {
+    std::unordered_set<std::string> names, places;
+  };
+  std::optional<TextCount> text_count;
+
+  // Writes a person at `rin`, or counts its texts. Throws paf::NameFileFull.
+  void store_person(std::uint16_t rin, const paf::Person& person);
+  // Writes a place into the 8-byte place field at `field`, or counts its texts.
+  void store_place(unsigned char* field, const paf::Place& place);
 
   ConversionReport& report() { return result.report; }
   // A report message about a line: "line N: text".

@@ -63,7 +63,8 @@ std::string stored_text(ImportState& state, std::string_view utf8, const GedcomN
   const std::string original = trimmed(utf8);
   const std::optional<std::string> latin = state.latin.to_latin(original);
   if (latin) ++state.texts_in_latin;
-  std::string text = utf8_to_cp437(latin ? *latin : original, state.replaced_characters);
+  // Trimmed again after the conversion, which turns a no-break space into a blank.
+  std::string text = trimmed(utf8_to_cp437(latin ? *latin : original, state.replaced_characters));
   if (text.size() > kTextLength) {
     state.message(where, "\"" + shown_value(original) + "\" cut to 16 characters");
     state.report().count(kTruncated);

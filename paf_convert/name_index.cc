@@ -73,7 +73,8 @@ void end_line(std::string& out, std::string line) {
 
 }  // namespace
 
-std::string name_index(const paf::Database& db, IndexOrder order) {
+std::string name_index(const paf::Database& db, IndexOrder order,
+                       const std::optional<paf::FamilyLine>& line) {
   struct Entry {
     std::uint32_t number;
     NameKey key;
@@ -87,11 +88,12 @@ std::string name_index(const paf::Database& db, IndexOrder order) {
     const paf::IndividualRecord person = db.individual(rin);
     if (is_all_zero(person.bytes.data(), person.bytes.size())) continue;
     present[rin] = true;
-    const std::string line =
+    if (line && !line->keeps_person(rin)) continue;
+    const std::string text =
         right_aligned(rin, 5) + "  " +
         shown(card_texts::name_text(db, person, float(rin)).substr(0, kNameAndSexWidth)) + "  " +
         card_texts::date_text(person.date(paf::Event::kBirth));
-    people.push_back({rin, name_key(db, person), {}, line});
+    people.push_back({rin, name_key(db, person), {}, text});
   }
 
   auto spouse = [&](std::uint16_t rin, NameKey& key) {
@@ -106,6 +108,7 @@ std::string name_index(const paf::Database& db, IndexOrder order) {
   for (std::uint32_t mrin = 1; mrin < marriage_count; ++mrin) {
     const paf::MarriageRecord m = db.marriage(mrin);
     if (is_all_zero(m.bytes.data(), m.bytes.size())) continue;
+    if (line && !line->keeps_marriage(m)) continue;
     Entry entry{mrin, {}, {}, {}};
     entry.line = right_aligned(mrin, 5) + "  " + spouse(m.husband(), entry.key) + "  " +
                  spouse(m.wife(), entry.second_key) + "  " + card_texts::date_text(m.date());

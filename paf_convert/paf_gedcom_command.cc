@@ -2,14 +2,18 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <sstream>
 
 #include "basic/program_info.h"
+#include "paf/family_line.h"
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/database_files.h"
 #include "paf_convert/gedcom_export.h"
 #include "paf_convert/gedcom_import.h"
 #include "paf_convert/gedcom_reader.h"
+#include "paf_convert/line_options.h"
 #include "paf_convert/name_index.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
@@ -22,9 +26,9 @@ namespace paf_convert {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: paf-gedcom import FILE.ged DIR [--force]\n"
-    "       paf-gedcom export DIR FILE.ged [--force]\n"
-    "       paf-gedcom index DIR|FILE.ged [--sort name|rin]\n";
+    "Usage: paf-gedcom import FILE.ged DIR [--force] [--report FILE]\n"
+    "       paf-gedcom export DIR FILE.ged [--force] [--report FILE]\n"
+    "       paf-gedcom index DIR|FILE.ged [--sort name|rin] [LINE]\n";
 
 constexpr const char* kTryHelp = "Try 'paf-gedcom --help'.\n";
 
@@ -36,14 +40,16 @@ std::string help_text() {
          "  import FILE.ged DIR   write the individuals and families of a GEDCOM 5.5,\n"
          "                        5.5.1 or 7 file (or a GEDZIP archive, .gdz) as a PAF 2\n"
          "                        database in DIR, and report what could not be carried\n"
-         "    --force             replace the database files of a DIR that is not empty\n"
          "  export DIR FILE.ged   write the database in DIR as GEDCOM 5.5.1 in UTF-8\n"
          "                        (FILE.ged \"-\": standard output)\n"
-         "    --force             replace an existing FILE.ged\n"
+         "    --force             replace what is there: DIR's database files, FILE.ged\n"
+         "    --report FILE       import, export: every message, with its line, to FILE\n"
          "  index DIR|FILE.ged    list every RIN and MRIN with its names and date: the\n"
          "                        numbers to type at zeb's menu (a GEDCOM file is\n"
          "                        imported in memory, as zeb-cards reads it)\n"
          "    --sort name|rin     sorted by name (the default) or by number\n"
+         "    LINE: --descendants RIN, --ancestors RIN, --generations N, --spouses: only\n"
+         "                        a family line, as zeb-cards chooses its cards\n"
          "  -h, --help            show this text\n"
          "  --version             show the version\n"
          "\n"
@@ -75,19 +81,38 @@ paf::OpenNotices notices_to(std::ostream& err) {
   return notices;
 }
 
-// The command line of import and export: the names, and --force anywhere among them.
+// The command line of import and export: the names, and --force and --report FILE (or
+// --report=FILE) anywhere among them.
 struct SourceAndTarget {
   platform::InfoRequest info = platform::InfoRequest::kNone;
   std::vector<std::string> names;
   bool force = false;
+  std::string report;  // the file for the whole report, or empty
 };
 
 SourceAndTarget source_and_target(const std::vector<std::string>& args) {
   SourceAndTarget result;
-  result.info = platform::read_options(
-      args, {{"--force", false, [&](const std::string&) { result.force = true; }}},
-      [&](const std::string& name) { result.names.push_back(name); });
+  result.info =
+      platform::read_options(args,
+                             {{"--force", false, [&](const std::string&) { result.force = true; }},
+                              {"--report", true,
+                               [&](const std::string& file) {
+                                 if (file.empty())
+                                   throw platform::UsageError("--report needs a file name");
+                                 result.report = file;
+                               }}},
+                             [&](const std::string& name) { result.names.push_back(name); });
   return result;
+}
+
+// The whole report, as `print` writes it with no limit, to the --report file.
+void write_report_file(const SourceAndTarget& command,
+                       const std::function<void(std::ostream&, std::size_t)>& print) {
+  if (command.report.empty()) return;
+  std::ostringstream text;
+  print(text, kAllMessages);
+  write_output_file(command.report, command.force,
+                    [&](platform::FileSink& sink) { sink.write(text.str()); });
 }
 
 int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -100,6 +125,8 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string& file = command.names[0];
   const std::string& dir = command.names[1];
 
+  if (!command.report.empty()) check_output_file(command.report, force);
+
   const GedcomFile gedcom(read_input_file(file));
   ImportResult result = import_gedcom(gedcom);
   // A file that holds no record would replace a database with an empty one.
@@ -110,12 +137,20 @@ int import_command(const std::vector<std::string>& args, std::ostream& out, std:
   platform::check_interrupt();
   write_database(result.database, dir, force, notices_to(err));
 
-  print_warnings(out, result.report);
-  out << "Imported " << file << " into " << dir << " (" << gedcom.description() << ")\n";
-  out << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
-  out << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
-  out << "  texts stored: " << result.texts << '\n';
-  print_report(out, result.report);
+  const auto print = [&](std::ostream& to, std::size_t limit) {
+    print_warnings(to, result.report);
+    to << "Imported " << file << " into " << dir << " (" << gedcom.description() << ")\n";
+    to << "  individuals:  " << result.individuals << " (" << result.individual_numbering << ")\n";
+    to << "  families:     " << result.families << " (" << result.family_numbering << ")\n";
+    to << "  texts stored: " << result.texts << '\n';
+    print_report(to, result.report, limit, command.report);
+  };
+  print(out, 50);
+  try {
+    write_report_file(command, print);
+  } catch (const ConversionError& e) {
+    throw ConversionError(dir + " is written, but its report is not: " + e.what());
+  }
   return 0;
 }
 
@@ -128,28 +163,38 @@ int export_command(const std::vector<std::string>& args, std::ostream& out, std:
   const bool force = command.force;
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
+  if (!command.report.empty()) check_output_file(command.report, force);
   platform::DirectoryLock lock;  // a reader's, for the run
   const paf::Database db = read_database(dir, notices_to(err), &lock);
   const std::string date = today_as_gedcom_date();
+  ExportResult result;
   if (file == "-") {
     // Ends at the first write nobody takes (a pipe whose reader has gone).
-    export_gedcom(db, date, [&out](std::string_view text) {
+    result = export_gedcom(db, date, [&out](std::string_view text) {
       if (!(out << text)) platform::check_written(out);
     });
     platform::check_written(out);
-    return 0;
-  }
-  ExportResult result;
-  write_output_file(file, force, [&](platform::FileSink& sink) {
-    result = export_gedcom(db, date, [&sink](std::string_view text) {
-      platform::check_interrupt();  // a stop removes the unfinished file
-      sink.write(text);
+  } else {
+    write_output_file(file, force, [&](platform::FileSink& sink) {
+      result = export_gedcom(db, date, [&sink](std::string_view text) {
+        platform::check_interrupt();  // a stop removes the unfinished file
+        sink.write(text);
+      });
     });
-  });
-  out << "Exported " << dir << " into " << file << '\n';
-  out << "  individuals: " << result.individuals << '\n';
-  out << "  families:    " << result.families << '\n';
-  print_report(out, result.report);
+  }
+  const auto print = [&](std::ostream& to, std::size_t limit) {
+    to << "Exported " << dir << " into " << file << '\n';
+    to << "  individuals: " << result.individuals << '\n';
+    to << "  families:    " << result.families << '\n';
+    print_report(to, result.report, limit, command.report);
+  };
+  // The GEDCOM text itself is on the standard output then.
+  if (file != "-") print(out, 50);
+  try {
+    write_report_file(command, print);
+  } catch (const ConversionError& e) {
+    throw ConversionError(file + " is written, but its report is not: " + e.what());
+  }
   return 0;
 }
 
@@ -171,24 +216,36 @@ paf::Database database_to_index(const std::string& path, std::ostream& err,
 int index_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> dirs;
   IndexOrder order = IndexOrder::kName;
-  const platform::InfoRequest info = platform::read_options(
-      args,
-      {{"--sort", true,
-        [&](const std::string& sort) {
-          if (sort == "name") {
-            order = IndexOrder::kName;
-          } else if (sort == "rin") {
-            order = IndexOrder::kNumber;
-          } else {
-            throw platform::UsageError("--sort takes name or rin, not " + sort);
-          }
-        }}},
-      [&](const std::string& dir) { dirs.push_back(dir); });
+  paf::LineRequest line;
+  std::vector<platform::Option> options = {{"--sort", true, [&](const std::string& sort) {
+                                              if (sort == "name") {
+                                                order = IndexOrder::kName;
+                                              } else if (sort == "rin") {
+                                                order = IndexOrder::kNumber;
+                                              } else {
+                                                throw platform::UsageError(
+                                                    "--sort takes name or rin, not " + sort);
+                                              }
+                                            }}};
+  for (platform::Option& option : paf_convert::line_options(line))
+    options.push_back(std::move(option));
+  const platform::InfoRequest info =
+      platform::read_options(args, options, [&](const std::string& dir) { dirs.push_back(dir); });
   if (platform::answer_info_request(info, "paf-gedcom", help_text, out)) return 0;
   if (dirs.empty()) throw platform::UsageError("index needs a database directory");
   if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
+  paf_convert::check_line_options(line);
   platform::DirectoryLock lock;  // a reader's, for the run
-  out << name_index(database_to_index(dirs[0], err, lock), order);
+  const paf::Database db = database_to_index(dirs[0], err, lock);
+  std::optional<paf::FamilyLine> kept;
+  if (line.any()) {
+    paf_convert::check_line_roots(db, line);
+    kept = paf::family_line(db, line);
+    for (const std::string& damage : paf::damage_report(kept->damage)) {
+      err << "paf-gedcom: family line: " << damage << '\n';
+    }
+  }
+  out << name_index(db, order, kept);
   platform::check_written(out);
   return 0;
 }

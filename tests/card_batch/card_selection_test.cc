@@ -1,17 +1,21 @@
 // The selections, the command line and the choice of cards: what parses, what is refused and
-// with which message, the filing order of a card box and the surname filter.
+// with which message, the filing order of a card box, the surname filter and family lines.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "card_batch/batch_command_line.h"
 #include "card_batch/card_list.h"
+#include "card_batch/card_source.h"
 #include "card_batch/record_selection.h"
 #include "paf/database_builder.h"
 #include "platform/error_stop.h"
 #include "platform/option_table.h"
+#include "tests/support/family_line_family.h"
+#include "tests/support/temp_dir.h"
 
 namespace card_batch {
 namespace {
@@ -166,7 +170,7 @@ CardList chosen(const paf::Database& db, CardOrder order, std::optional<std::str
   CardChoice choice;
   choice.people = parse_selection("--people", people);
   choice.marriages = parse_selection("--marriages", marriages);
-  if (surname) choice.surname = surname_as_printed(*surname);
+  if (surname) choice.surname = surname_for_filing(*surname);
   choice.order = order;
   return choose_cards(db, choice);
 }
@@ -191,17 +195,117 @@ TEST(CardOrder, ByNumberIsTheDefaultAndAllLeavesOutEmptyRecords) {
             (std::vector<std::uint32_t>{9, 10, 11}));
 }
 
-TEST(CardOrder, TheSurnameIsMatchedAsTheCardsPrintIt) {
+TEST(CardOrder, TheSurnameIsMatchedAsCardsAreFiled) {
   const paf::Database db = filing_family().database();
   EXPECT_EQ(chosen(db, CardOrder::kNumber, "doe").people, (std::vector<std::uint32_t>{5, 6, 8}));
   EXPECT_EQ(chosen(db, CardOrder::kNumber, " DOE ").marriages, (std::vector<std::uint32_t>{1}));
-  // The card prints MüLLER: ü is no letter a..z, so it stays as it is.
-  EXPECT_EQ(chosen(db, CardOrder::kNumber, "Müller").people, (std::vector<std::uint32_t>{2}));
-  EXPECT_EQ(chosen(db, CardOrder::kNumber, "muller").people, (std::vector<std::uint32_t>{3}));
+  // Müller files with Muller, so each spelling finds both.
+  for (const char* spelling : {"Müller", "MÜLLER", "muller", "MULLER"}) {
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(chosen(db, CardOrder::kNumber, spelling).people, (std::vector<std::uint32_t>{2, 3}));
+  }
   // A marriage comes with either spouse's surname.
   EXPECT_EQ(chosen(db, CardOrder::kNumber, "Muller").marriages, (std::vector<std::uint32_t>{3}));
   EXPECT_EQ(chosen(db, CardOrder::kNumber, "Åberg").marriages, (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(chosen(db, CardOrder::kNumber, "aberg").marriages, (std::vector<std::uint32_t>{2}));
   EXPECT_TRUE(chosen(db, CardOrder::kNumber, "Nobody").people.empty());
+}
+
+TEST(CardOrder, EverySpellingOfAnAccentedSurnameFindsTheSameCards) {
+  // The family stores Höglund, and Fredrik's HÖGLUND in capitals.
+  const paf::Database db = family_line_family::family().database();
+  for (const char* spelling :
+       {"Höglund", "höglund", "HÖGLUND", "Hoglund", "HOGLUND", " hoglund "}) {
+    SCOPED_TRACE(spelling);
+    const CardList list = chosen(db, CardOrder::kNumber, spelling);
+    EXPECT_EQ(list.people, (std::vector<std::uint32_t>{1, 4, 5, 6, 9, 10, 11}));
+    EXPECT_EQ(list.marriages, (std::vector<std::uint32_t>{1, 2, 3, 4}));
+  }
+  EXPECT_TRUE(chosen(db, CardOrder::kNumber, "Hoglun").people.empty());
+  EXPECT_TRUE(chosen(db, CardOrder::kNumber, "Höglunds").people.empty());
+}
+
+// The family in both forms, as zeb-cards opens them: a data directory and a GEDCOM file.
+class FamilyLineCards : public testing::Test {
+ protected:
+  void SetUp() override {
+    family_line_family::family().write(temp_ / "data");
+    test_support::write_file(temp_ / "family.ged", family_line_family::gedcom());
+  }
+  CardSource open(const std::string& source) {
+    std::ostringstream report;
+    return open_card_source(source, temp_.path(), report, report);
+  }
+  test_support::TempDir temp_;
+};
+
+std::vector<std::uint32_t> widened(const std::vector<std::uint16_t>& numbers) {
+  return {numbers.begin(), numbers.end()};
+}
+
+TEST_F(FamilyLineCards, EachLineNarrowsThePeopleAndMarriagesOfBothForms) {
+  for (const char* source : {"data", "family.ged"}) {
+    const CardSource cards = open(source);
+    for (const family_line_family::LineCase& c : family_line_family::line_cases()) {
+      SCOPED_TRACE(std::string(source) + ": " + c.name);
+      CardChoice choice;
+      choice.people = parse_selection("--people", "all");
+      choice.marriages = parse_selection("--marriages", "all");
+      choice.line = c.request;
+      const CardList list = choose_cards(cards.db, choice);
+      const bool gedcom = std::string(source) == "family.ged";
+      EXPECT_EQ(list.people, widened(gedcom ? c.gedcom_people.value_or(c.people) : c.people));
+      EXPECT_EQ(list.marriages, widened(c.marriages));
+      EXPECT_EQ(list.line_damage, c.damage);
+    }
+  }
+}
+
+TEST_F(FamilyLineCards, TheLineNarrowsTheRangesAndTheSurnameAndIsLaidOutInTheOrderAsked) {
+  const CardSource cards = open("data");
+  CardChoice choice;
+  choice.people = parse_selection("--people", "1-10");
+  choice.marriages = parse_selection("--marriages", "3-7");
+  choice.surname = surname_for_filing("hoglund");
+  choice.line = {family_line_family::kAnders, std::nullopt, std::nullopt, true};
+  CardList list = choose_cards(cards.db, choice);
+  EXPECT_EQ(list.people, (std::vector<std::uint32_t>{1, 4, 5, 6, 9, 10}));
+  EXPECT_EQ(list.marriages, (std::vector<std::uint32_t>{3, 4}));
+  choice.order = CardOrder::kName;
+  choice.people = parse_selection("--people", "all");
+  choice.surname.reset();
+  choice.line = {std::nullopt, family_line_family::kHans, 1, false};
+  list = choose_cards(cards.db, choice);
+  // By name: Höglund Carl, Höglund Hans, Nyström Greta.
+  EXPECT_EQ(list.people, (std::vector<std::uint32_t>{4, 9, 7}));
+}
+
+TEST_F(FamilyLineCards, ARootThatIsNoPersonIsRefusedNamingTheOption) {
+  paf::DatabaseBuilder b = family_line_family::family();
+  b.person(20, paf::Person{"Ek", {"Tor"}, 'M', {}, {}, {}, {}});
+  b.write(temp_ / "longer");
+  const CardSource cards = open("longer");
+  const struct {
+    paf::LineRequest line;
+    const char* message;
+  } cases[] = {
+      {{21, std::nullopt, std::nullopt, false},
+       "--descendants: RIN 21 is beyond the database (its last RIN is 20)"},
+      {{1, 123456789, std::nullopt, false},
+       "--ancestors: RIN 123456789 is beyond the database (its last RIN is 20)"},
+      {{std::nullopt, 19, 2, true}, "--ancestors: RIN 19 holds no individual (an empty record)"},
+  };
+  for (const auto& c : cases) {
+    CardChoice choice;
+    choice.people = parse_selection("--people", "all");
+    choice.line = c.line;
+    try {
+      choose_cards(cards.db, choice);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const platform::UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
 }
 
 TEST(PrintedName, SurnameAndGivenNamesAreThoseOfTheNameText) {

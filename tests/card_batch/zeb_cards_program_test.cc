@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "paf/database_builder.h"
+#include "tests/support/family_line_family.h"
 #include "tests/support/private_device.h"
 #include "tests/support/shell_command.h"
 #include "tests/support/temp_dir.h"
@@ -341,6 +342,10 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
        "--margin takes a length such as 0.2in, 5mm or 14pt, not 3"},
       {"margin on a sheet", "--people all --paper a4 --margin 1mm --pdf c.pdf data", 2,
        "--margin is for --paper card"},
+      {"report of a directory", "--people all --output c.prn --report r.txt data", 1,
+       "--report: data is a PAF 2 data directory; only a GEDCOM file has a conversion report"},
+      {"existing report", "--people all --output c.prn --report old.prn not.ged", 1,
+       "old.prn exists: give --force to replace it"},
   };
   const std::set<std::string> before = entries();
   for (const auto& c : cases) {
@@ -354,6 +359,143 @@ TEST_F(ZebCards, BadInputStopsWithAMessageAndLeavesNoFile) {
     EXPECT_EQ(test_support::read_file(dir_ / "old.prn"), "old cards");
   }
   EXPECT_TRUE(fs::is_character_file(full));
+}
+
+// --report FILE holds the import's whole report, every message with its line; standard error
+// shows the first 50 and says where the rest are.
+TEST_F(ZebCards, TheReportFileHoldsEveryMessageOfTheImport) {
+  std::string ged = "0 HEAD\n";
+  for (int i = 1; i <= 60; ++i) {
+    ged += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Ann /Hale/\n1 DEAT Y\n";
+  }
+  test_support::write_file(dir_ / "many.ged", ged + "0 TRLR\n");
+  const Outcome run = cards("--people 1 --output c.prn --report r.txt many.ged");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("  ... and 10 more messages, all of them in r.txt\n"), std::string::npos)
+      << run.err;
+  const std::string report = test_support::read_file(dir_ / "r.txt");
+  EXPECT_EQ(report.rfind("Imported ", 0), 0u) << report;
+  EXPECT_NE(report.find("  line 181: DEAT Y: the event is known"), std::string::npos) << report;
+  EXPECT_EQ(report.find("more messages"), std::string::npos);
+  const Outcome without = cards("--people 1 --output d.prn many.ged");
+  EXPECT_NE(without.err.find("  ... and 10 more messages (--report FILE writes them all)\n"),
+            std::string::npos)
+      << without.err;
+}
+
+// The family line options pick the cards a list of numbers picks, byte for byte, from a data
+// directory and from a GEDCOM file; every spelling of a surname picks the same cards.
+TEST_F(ZebCards, AFamilyLinePrintsTheCardsOfItsPeopleAndMarriages) {
+  family_line_family::family().write(dir_ / "data");
+  test_support::write_file(dir_ / "family.ged", family_line_family::gedcom());
+  const struct {
+    const char* line;
+    const char* numbers;
+  } cases[] = {
+      {"--descendants 1 --generations 1", "--people 1,4,5,6 --marriages 1-4"},
+      {"--ancestors 9 --spouses", "--people 1-4,7,9,13,14 --marriages 1-3,5"},
+      {"--ancestors=9 --generations=1 --order name", "--order name --people 4,7,9 --marriages 3"},
+  };
+  for (const char* source : {"data", "family.ged"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(source) + " " + c.line);
+      const Outcome line =
+          cards("--people all --marriages all " + std::string(c.line) + " --output - " + source);
+      ASSERT_EQ(line.status, 0) << line.err;
+      const Outcome numbers = cards(std::string(c.numbers) + " --output - " + source);
+      ASSERT_EQ(numbers.status, 0) << numbers.err;
+      EXPECT_TRUE(line.out == numbers.out);
+      EXPECT_EQ(line.err.find("family line"), std::string::npos) << line.err;
+    }
+  }
+  const std::string hoglund = cards("--people all --surname Höglund --output - data").out;
+  EXPECT_GT(hoglund.size(), 1000u);
+  for (const char* spelling : {"höglund", "HÖGLUND", "Hoglund", "HOGLUND"}) {
+    EXPECT_TRUE(cards(std::string("--people all --surname ") + spelling + " --output - data").out ==
+                hoglund)
+        << spelling;
+  }
+}
+
+TEST_F(ZebCards, ALoopInTheLineIsToldAndTheLineIsPrinted) {
+  family_line_family::family().write(dir_ / "data");
+  const Outcome run = cards("--people all --descendants 5 --output line.prn data");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("zeb-cards: family line: RIN 12 is their own descendant: the links run "
+                         "in a loop; followed once\n"),
+            std::string::npos)
+      << run.err;
+  // Dora, Karl, Lena and Moa.
+  EXPECT_NE(run.err.find("zeb-cards: 4 cards"), std::string::npos) << run.err;
+  const Outcome quiet = cards("--people all --descendants 5 --quiet --output - data");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_TRUE(quiet.err.empty()) << quiet.err;
+
+  // Thirty people, each recorded as a child of their own marriage to the next: thirty loops,
+  // of which the first twenty are told.
+  paf::DatabaseBuilder loops;
+  for (std::uint16_t rin = 1; rin <= 31; ++rin) {
+    loops.person(rin, paf::Person{"Loop", {"P" + std::to_string(rin)}, 'M', {}, {}, {}, {}});
+  }
+  for (std::uint16_t rin = 1; rin <= 30; ++rin) loops.marriage(rin, rin + 1, rin, {}, {rin});
+  loops.write(dir_ / "loops");
+  const Outcome many = cards("--people all --ancestors 1 --output many.prn loops");
+  EXPECT_EQ(many.status, 0) << many.err;
+  EXPECT_NE(many.err.find("zeb-cards: family line: RIN 20 is their own ancestor"),
+            std::string::npos)
+      << many.err;
+  EXPECT_EQ(many.err.find("RIN 21 is their own ancestor"), std::string::npos) << many.err;
+  EXPECT_NE(many.err.find("zeb-cards: family line: ... and 10 more broken links\n"),
+            std::string::npos)
+      << many.err;
+  EXPECT_NE(many.err.find("zeb-cards: 31 cards"), std::string::npos) << many.err;
+}
+
+// A selection that keeps no card is one failure whatever the output, and writes nothing.
+TEST_F(ZebCards, ASelectionThatKeepsNoCardFailsAlikeForEveryOutput) {
+  family_line_family::family().write(dir_ / "data");
+  const std::set<std::string> before = entries();
+  for (const char* output : {"--output c.prn", "--pdf c.pdf", "--png c", "--output -"}) {
+    for (const char* selection : {"--people all --surname Nobody",
+                                  "--marriages 5 --ancestors 9 "
+                                  "--generations 1"}) {
+      SCOPED_TRACE(std::string(output) + " " + selection);
+      const Outcome run = cards(std::string(selection) + " " + output + " data");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err,
+                "zeb-cards: no cards to print: the selection keeps no record of the PAF 2 data "
+                "in " +
+                    (dir_ / "data").string() + "\n");
+      EXPECT_TRUE(run.out.empty());
+      EXPECT_EQ(entries(), before);
+    }
+  }
+}
+
+TEST_F(ZebCards, AFamilyLineThatCannotBeFollowedIsRefused) {
+  family_line_family::family().write(dir_ / "data");
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"--descendants 19", "--descendants: RIN 19 is beyond the database (its last RIN is 18)"},
+      {"--ancestors 1 --descendants 99999",
+       "--descendants: RIN 99999 is beyond the database (its last RIN is 18)"},
+      {"--generations 2", "--generations needs --descendants or --ancestors"},
+      {"--spouses", "--spouses needs --descendants or --ancestors"},
+      {"--descendants 0", "--descendants: cannot use \"0\""},
+      {"--descendants 1-3", "--descendants: cannot use \"1-3\""},
+      {"--ancestors 1 --generations 0", "--generations: cannot use \"0\""},
+      {"--ancestors 1 --generations x", "--generations: cannot use \"x\""},
+  };
+  const std::set<std::string> before = entries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome run = cards("--people all " + c.arguments + " --output c.prn data");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("zeb-cards: " + c.message), std::string::npos) << run.err;
+    EXPECT_EQ(entries(), before);
+  }
 }
 
 TEST_F(ZebCards, HelpAndVersionTouchNoFile) {

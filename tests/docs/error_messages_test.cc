@@ -46,6 +46,7 @@ void PrintTo(const ProgramMessages& program, std::ostream* out) { *out << progra
 const std::vector<ProgramMessages>& programs() {
   const SharedFile kCommandLineRules{"platform/option_table.cc", {"UsageError"}};
   const SharedFile kStandardOutput{"platform/standard_output.cc", {"ErrorStop"}};
+  const SharedFile kLineOptions{"paf_convert/line_options.cc", {"UsageError"}};
   // The notices of a database directory's lock and journal, said rather than thrown.
   const SharedFile kDirectoryLock{"platform/directory_lock.cc", {}};
   const SharedFile kFileJournal{"platform/file_journal.cc", {}};
@@ -92,24 +93,25 @@ const std::vector<ProgramMessages>& programs() {
        {"ConversionError", "UsageError"},
        "13.6 ",
        "13.7 ",
-       {"cannot write standard output: ", "waiting for another program that is ",
+       {"cannot write standard output: ", "family line: ", "waiting for another program that is ",
         "finished replacing the files of ", "undid an unfinished replacement of the files of ",
         "cannot lock "},
        "unknown command <...>",
-       {kCommandLineRules, kStandardOutput, kDirectoryLock, kFileJournal}},
+       {kCommandLineRules, kStandardOutput, kLineOptions, kDirectoryLock, kFileJournal}},
       {"zeb_cards",
        {"card_batch"},
        {"ErrorStop", "UsageError"},
        "13.7 ",
        "14. ",
        {"stopped; no output was written", "no printer codes (no ESCGEN.ZEB here, no --setup)",
-        "cannot write standard output: ", "waiting for another program that is ",
+        "cannot write standard output: ", "family line: ", "waiting for another program that is ",
         "finished replacing the files of ", "undid an unfinished replacement of the files of ",
         "cannot lock "},
        "<...> <...> is beyond the database (its last <...> is <...>)",
        // The checks of the PDF's paper are zeb-preview's.
        {kCommandLineRules,
         kStandardOutput,
+        kLineOptions,
         kDirectoryLock,
         kFileJournal,
         {"card_preview/output_file.cc", {"ErrorStop"}},

@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"escgen_version", ESCGEN_BINARY, "--version",
                  "escgen (KIN-TOOLS index cards) " + kVersion},
         InfoCase{"paf_gedcom_help", PAF_GEDCOM_BINARY, "--help",
-                 "Usage: paf-gedcom import FILE.ged DIR [--force]"},
+                 "Usage: paf-gedcom import FILE.ged DIR [--force] [--report FILE]"},
         InfoCase{"paf_gedcom_version", PAF_GEDCOM_BINARY, "--version",
                  "paf-gedcom (KIN-TOOLS index cards) " + kVersion}),
     [](const testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include "paf_convert/conversion_report.h"
 #include "paf_convert/paf_gedcom_command.h"
 #include "paf_convert_test_support.h"
+#include "tests/support/family_line_family.h"
 
 namespace {
 
@@ -99,6 +100,67 @@ TEST_F(Command, IndexOfAGedcomFileIsTheIndexOfItsImport) {
   }
   const Outcome cut = run_command({"index", fixture_path("cut_short.ged")});
   EXPECT_EQ(cut.err.rfind("WARNING: The file ends without its trailer line", 0), 0u) << cut.err;
+}
+
+// The numbers in front of the index lines of the individuals and of the marriages.
+std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> index_numbers(
+    const std::string& index) {
+  std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> numbers;
+  std::istringstream lines(index);
+  auto* part = &numbers.first;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Marriages:", 0) == 0) part = &numbers.second;
+    std::istringstream words(line);
+    unsigned number = 0;
+    if (words >> number) part->push_back(static_cast<std::uint16_t>(number));
+  }
+  return numbers;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// The index of a family line lists the people and marriages zeb-cards prints for it, on a data
+// directory and on a GEDCOM file, with the damage met on standard error.
+TEST_F(Command, IndexListsTheLineTheOptionsName) {
+  family_line_family::family().write(scratch_ / "db");
+  write_file(scratch_ / "family.ged", family_line_family::gedcom());
+  for (const char* source : {"db", "family.ged"}) {
+    for (const family_line_family::LineCase& c : family_line_family::line_cases()) {
+      SCOPED_TRACE(std::string(source) + ": " + c.name);
+      std::vector<std::string> args = {"index", (scratch_ / source).string(), "--sort", "rin"};
+      for (const std::string& word : words_of(c.options)) args.push_back(word);
+      const Outcome r = run_command(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto [people, marriages] = index_numbers(r.out);
+      const bool gedcom = std::string(source) == "family.ged";
+      EXPECT_EQ(people, gedcom ? c.gedcom_people.value_or(c.people) : c.people);
+      EXPECT_EQ(marriages, c.marriages);
+      std::string told;
+      for (const std::string& damage : c.damage)
+        told += "paf-gedcom: family line: " + damage + "\n";
+      EXPECT_EQ(r.err, told);
+    }
+  }
+  const struct {
+    std::vector<std::string> options;
+    const char* message;
+  } refused[] = {
+      {{"--ancestors", "19"}, "--ancestors: RIN 19 is beyond the database (its last RIN is 18)"},
+      {{"--descendants", "x"}, "--descendants: cannot use \"x\" (give a number from 1)"},
+      {{"--generations", "1"}, "--generations needs --descendants or --ancestors"},
+      {{"--spouses"}, "--spouses needs --descendants or --ancestors"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"index", (scratch_ / "db").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome r = run_command(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "paf-gedcom: " + std::string(c.message) + "\nTry 'paf-gedcom --help'.\n");
+    EXPECT_TRUE(r.out.empty());
+  }
 }
 
 TEST_F(Command, MalformedLinesAreReportedWithTheirLineNumber) {
@@ -213,6 +275,73 @@ TEST_F(Command, AnEmptyOrNewTargetDirectoryIsUsedWithOrWithoutATrailingSlash) {
   }
 }
 
+// --report FILE holds the whole report, every message with its line; the report on the screen
+// shows the first 50 and says where the rest are.
+TEST_F(Command, ReportWritesEveryMessageWithItsLine) {
+  std::string ged = "0 HEAD\n";
+  for (int i = 1; i <= 60; ++i) ged += "0 @I" + std::to_string(i) + "@ INDI\n1 DEAT Y\n";
+  write_file(scratch_ / "many.ged", ged + "0 TRLR\n");
+  const std::string many = (scratch_ / "many.ged").string();
+  const fs::path report = scratch_ / "report.txt";
+  const auto message_lines = [](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find("\n  line ", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+
+  const Outcome shortened = run_command({"import", many, (scratch_ / "db1").string()});
+  ASSERT_EQ(shortened.status, 0) << shortened.err;
+  EXPECT_EQ(message_lines(shortened.out), 50);
+  EXPECT_NE(shortened.out.find("  ... and 10 more messages (--report FILE writes them all)\n"),
+            std::string::npos)
+      << shortened.out;
+
+  const Outcome full =
+      run_command({"import", many, (scratch_ / "db2").string(), "--report", report.string()});
+  ASSERT_EQ(full.status, 0) << full.err;
+  EXPECT_NE(full.out.find("  ... and 10 more messages, all of them in " + report.string() + "\n"),
+            std::string::npos)
+      << full.out;
+  const std::string written = read_file(report);
+  EXPECT_EQ(written.rfind("Imported " + many, 0), 0u) << written;
+  EXPECT_EQ(message_lines(written), 60);
+  EXPECT_NE(written.find("  line 121: DEAT Y: the event is known"), std::string::npos) << written;
+  EXPECT_NE(written.find("events known without a date or place (not stored):"), std::string::npos);
+  EXPECT_EQ(written.find("more messages"), std::string::npos);
+
+  // An existing report is replaced only with --force, and refused before anything is written.
+  const Outcome refused =
+      run_command({"import", many, (scratch_ / "db3").string(), "--report=" + report.string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(report.string() + " exists; give --force to replace it"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(scratch_ / "db3"));
+  const Outcome dir = run_command(
+      {"import", many, (scratch_ / "db3").string(), "--report", scratch_.string(), "--force"});
+  EXPECT_EQ(dir.status, 1);
+  EXPECT_NE(dir.err.find(" is a directory"), std::string::npos) << dir.err;
+  EXPECT_FALSE(fs::exists(scratch_ / "db3"));
+  write_file(report, "old");
+  ASSERT_EQ(run_command({"import", many, (scratch_ / "db1").string(), "--force", "--report",
+                         report.string()})
+                .status,
+            0);
+  EXPECT_EQ(message_lines(read_file(report)), 60);
+
+  // The export's report too, also when the GEDCOM goes to the standard output.
+  const fs::path export_report = scratch_ / "export.txt";
+  const Outcome exported =
+      run_command({"export", (scratch_ / "db1").string(), "-", "--report", export_report.string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out.rfind("0 HEAD\n", 0), 0u);
+  EXPECT_EQ(read_file(export_report).rfind("Exported " + (scratch_ / "db1").string() + " into -\n"),
+            0u);
+  EXPECT_EQ(run_command({"import", many, (scratch_ / "db4").string(), "--report"}).status, 2);
+  EXPECT_EQ(run_command({"import", many, (scratch_ / "db4").string(), "--report="}).status, 2);
+  EXPECT_EQ(temporary_entries(scratch_), 0);
+}
+
 // --help (also -h and the command help) and --version answer on standard output with status 0;
 // "help" is not taken for a GEDCOM file.
 TEST_F(Command, HelpAndVersionGoToStandardOutput) {
@@ -221,7 +350,9 @@ TEST_F(Command, HelpAndVersionGoToStandardOutput) {
     const Outcome r = run_command({help});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("Usage: paf-gedcom import FILE.ged DIR [--force]\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Usage: paf-gedcom import FILE.ged DIR [--force] [--report FILE]\n", 0),
+              0u)
+        << r.out;
     for (const char* described : {"--force", "--sort", "--version", "ZEB.DOC"}) {
       EXPECT_NE(r.out.find(described), std::string::npos) << described;
     }

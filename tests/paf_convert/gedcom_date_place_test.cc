@@ -335,4 +335,32 @@ TEST(GedcomPlace, LevelsWriteAsAValueThatReadsBackTheSame) {
   }
 }
 
+// Levels that hold commas of their own come back through the parts of each level.
+TEST(GedcomPlace, LevelsHoldingCommasComeBackThroughTheirParts) {
+  struct Case {
+    std::array<std::string, 4> levels;
+    std::string value, parts;
+  };
+  const std::vector<Case> cases = {
+      {{"Albion", "Wessex", "Low St, Millbrook", "St Anne's"},
+       "St Anne's, Low St, Millbrook, Wessex, Albion",
+       "1 2 1 1"},
+      {{"USA", "Or,egon", "", ""}, "Or,egon, USA", "2 1"},
+      {{"", "a,,b", "", "c , d"}, "c , d, , a,,b,", "2 1 3 1"},
+      {{"x,", "", "", ""}, "x,", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(paf_convert::gedcom_place_value(c.levels), c.value);
+    EXPECT_NE(paf_convert::convert_gedcom_place(c.value).levels, c.levels);
+    EXPECT_EQ(paf_convert::level_parts(c.levels), c.parts);
+    EXPECT_EQ(paf_convert::levels_from_parts(c.value, c.parts), c.levels);
+  }
+  // Parts that do not add up to the value's are not this place's.
+  for (const char* parts : {"", "1 1", "2 1 1 1 1", "0 3", "1 x", "-1 4", "4,", "1000 1"}) {
+    SCOPED_TRACE(parts);
+    EXPECT_EQ(paf_convert::levels_from_parts("a, b, c", parts), std::nullopt);
+  }
+}
+
 }  // namespace

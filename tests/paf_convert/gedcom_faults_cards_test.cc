@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -209,6 +210,71 @@ TEST_F(FaultCards, TheSummaryCountsOnlyWhatWasImportedAndEveryLostRecord) {
   EXPECT_NE(report_.find("records lost to a malformed first line:      1"), std::string::npos)
       << report_;
   EXPECT_EQ(cards("1")[0].substr(0, 45), name("VALE, John", 'M', "1"));
+}
+
+// The number the report's summary gives for `what`, or -1 when it has no such line.
+int counted(const std::string& report, const std::string& what) {
+  const std::size_t at = report.find("\n  " + what + ":");
+  if (at == std::string::npos) return -1;
+  return std::atoi(report.c_str() + at + 4 + what.size() + 1);
+}
+
+// The RINs of the spouse lines of an individual card (the lines after the spouse rule).
+std::vector<std::string> spouse_rins(const std::vector<std::string>& card) {
+  std::vector<std::string> rins;
+  for (std::size_t i = 8; i < card.size() && card[i].rfind("(", 0) == 0; ++i) {
+    rins.push_back(card[i].substr(4 + 39, 5));
+  }
+  return rins;
+}
+
+TEST_F(FaultCards, SexesAreTheSexLinesAndNobodyIsTheirOwnSpouse) {
+  ASSERT_EQ(import(fixture("sexes_and_roles.ged")), 0);
+  const auto lines = cards("1 2 3 4 5 6 7 8");
+  ASSERT_EQ(lines.size(), 8u * 32);
+  for (std::size_t rin = 1; rin <= 8; ++rin) {
+    SCOPED_TRACE(rin);
+    const std::string own = pad(std::string(5 - 1, ' ') + std::to_string(rin), 5);
+    for (const std::string& spouse : spouse_rins(card(lines, rin - 1))) EXPECT_NE(spouse, own);
+  }
+  // SEX lines that go on in CONT or CONC lines keep their sex.
+  EXPECT_EQ(card(lines, 0)[0].substr(0, 45), name("PENROSE, Martha", 'F', "1"));
+  EXPECT_EQ(card(lines, 1)[0].substr(0, 45), name("PENROSE, John", 'M', "2"));
+  // Lesley, of unknown sex and named HUSB beside Samuel named WIFE, is his wife.
+  EXPECT_EQ(card(lines, 2)[8].substr(0, 49), "(1) " + name("TRELOAR, Samuel", 'M', "4"));
+  EXPECT_EQ(card(lines, 3)[8].substr(0, 49), "(1) " + name("TRELOAR, Lesley", 'F', "3"));
+  // Robin is X on the cards, and the spouse of Daniel, who was named WIFE.
+  EXPECT_EQ(card(lines, 4)[0].substr(0, 45), name("VOSPER, Robin", 'X', "5"));
+  EXPECT_EQ(card(lines, 4)[8].substr(0, 49), "(1) " + name("VOSPER, Daniel", 'M', "6"));
+  EXPECT_EQ(card(lines, 5)[8].substr(0, 49), "(1) " + name("VOSPER, Robin", 'X', "5"));
+  // Ash, X and the only parent named HUSB, is Wenna's mother line; the father is no one.
+  EXPECT_EQ(card(lines, 7)[1], std::string(45, ' ') + "   '-- " + name("NANCARROW, Ash", 'X', "7"));
+  EXPECT_EQ(report_.find("Everything was carried."), std::string::npos) << report_;
+  EXPECT_NE(report_.find("line 10: SEX F goes on in CONT or CONC lines"), std::string::npos);
+  EXPECT_EQ(counted(report_, "continuations of SEX lines (CONT, CONC) left out"), 2) << report_;
+  // @VOID@ is no one, and no missing record.
+  EXPECT_EQ(report_.find("names no record"), std::string::npos) << report_;
+}
+
+TEST_F(FaultCards, NamesKeepTheirPiecesAndStayWithin44Characters) {
+  ASSERT_EQ(import(fixture("name_pieces.ged")), 0);
+  const auto lines = cards("1 2 3 4");
+  ASSERT_EQ(lines.size(), 4u * 32);
+  EXPECT_EQ(card(lines, 0)[0].substr(0, 45), name("WASHINGTON, Augustine [CAPTAIN]/", 'M', "1"));
+  // Another program's GIVN "Mary Ann, Louise": the card shows the given names as the NAME
+  // writes them, never "MaryAnn" (a card drops a blank inside one piece).
+  EXPECT_EQ(card(lines, 1)[0].substr(0, 45), name("CAREW, Mary Ann Louise", 'F', "2"));
+  EXPECT_EQ(card(lines, 2)[0].substr(0, 45), name("DE WIT/WITTE, Pieter", 'M', "3"));
+  // No letter of the name after the RIN: the given name that would pass 44 characters is left
+  // out.
+  EXPECT_EQ(card(lines, 3)[0].substr(0, 45),
+            name("REGENWALDSDOTTER, Ostrida Ingeborg Kr", 'F', "4"));
+  EXPECT_NE(report_.find("line 23: given names of \"Ostrida Ingeborg Kristina Margareta "
+                         "/Regenwaldsdotter/\" left out after the first 3"),
+            std::string::npos)
+      << report_;
+  EXPECT_EQ(counted(report_, "given names past 44 characters of the name (left out)"), 1)
+      << report_;
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ TEST_F(InventedFamily, ReportCountsWhatWasNotCarried) {
   EXPECT_EQ(report.count_of("texts cut to 16 characters"), 3);
   EXPECT_EQ(report.count_of("characters without a code page 437 form replaced"), 1);
   EXPECT_EQ(report.count_of("date ranges BET x AND y stored as after x"), 1);
-  EXPECT_EQ(report.count_of("places of more than four jurisdictions (leading ones joined)"), 2);
+  EXPECT_EQ(report.count_of("places of more than four jurisdictions (leading ones joined and cut)"),
+            2);
 }
 
 TEST(AnselFixture, DiacriticsBeforeTheirLettersBecomeCodePage437Letters) {

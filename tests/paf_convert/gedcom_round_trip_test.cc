@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
                                            "spouse_roles.ged", "pedigree.ged",
                                            "names_and_events.ged", "latin1_said_ascii.ged",
                                            "ansel_split_accent.ged", "dates_as_written.ged",
-                                           "gedcom7_family.ged", "other_scripts.ged"),
+                                           "gedcom7_family.ged", "other_scripts.ged",
+                                           "name_pieces.ged"),
                          [](const auto& info) {
                            std::string name = info.param.substr(0, info.param.find('.'));
                            return name;
@@ -110,6 +111,109 @@ TEST(RoundTrip, ABuiltDatabaseExportsToAGedcomThatReimportsToTheSameGedcom) {
   EXPECT_NE(first.find("2 DATE (MAR)\n"), std::string::npos);
   const std::string second = export_of(import_text(first).database);
   EXPECT_EQ(second, first);
+}
+
+// Every name piece a database holds comes back from its export: slashes of the name's own,
+// pieces of two words, commas; the export says where it cannot keep pieces apart.
+TEST(RoundTrip, NamePiecesComeBackPieceByPiece) {
+  struct Case {
+    std::string surname;
+    std::vector<std::string> given;
+    bool kept = true;
+  };
+  const std::vector<Case> cases = {
+      {"WASHINGTON", {"Augustine", "[CAPTAIN]/"}},
+      {"de Wit/Witte", {"Pieter"}},
+      {"/", {}},
+      {"", {"Jo/hn"}},
+      {"Carew", {"Mary Ann", "Louise"}},
+      {"Carew", {"Mary Ann"}},
+      {"Carew", {"Ann Marie", "Jo Beth", "Sue Ellen", "Mary Kate"}},
+      {"O'Neil, Jr", {"Pat"}},
+      {"Smith", {"a,b", "c/"}},
+      {"Smith", {"Jo@n", "@"}},
+      {"Smith", {"Mary Ann", "a,b"}, false},  // GIVN's commas part the pieces
+  };
+  paf::DatabaseBuilder b;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    paf::Person p;
+    p.surname = cases[i].surname;
+    p.given_names = cases[i].given;
+    b.person(static_cast<std::uint16_t>(i + 1), p);
+  }
+  const auto exported = paf_convert::export_gedcom(b.database(), kHeaderDate);
+  EXPECT_EQ(exported.report.count_of("given names GEDCOM cannot keep apart (blanks and commas)"),
+            1);
+  const auto imported = import_text(exported.gedcom);
+  const paf::Database db = imported.database.database();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.surname + " " + (c.given.empty() ? "" : c.given[0]));
+    const paf::IndividualRecord p = db.individual(static_cast<std::uint16_t>(i + 1));
+    std::vector<std::string> given;
+    for (int g = 0; g < 4; ++g) {
+      if (p.given_name(g) != 0) given.push_back(stored(db, p.given_name(g)));
+    }
+    EXPECT_EQ(stored(db, p.surname()) == c.surname && given == c.given, c.kept)
+        << stored(db, p.surname()) << " / " << testing::PrintToString(given);
+  }
+  EXPECT_TRUE(imported.report.not_carried.empty())
+      << testing::PrintToString(imported.report.messages);
+  const auto again = import_text(export_of(imported.database));
+  EXPECT_EQ(again.database.individual_bytes(), imported.database.individual_bytes());
+  EXPECT_EQ(again.database.name_bytes(), imported.database.name_bytes());
+}
+
+// Place levels that hold commas of their own come back as the same levels, and so do the
+// fourth levels an import joins from several jurisdictions.
+TEST(RoundTrip, PlaceLevelsHoldingCommasComeBackAsTheirLevels) {
+  const std::vector<paf::Place> places = {
+      {"St Anne's", "Low St,Millbrook", "Wessex", "Albion"},
+      {"Salem, Marion", "Oregon", "USA"},
+      {"Kent, England", "", "", ""},
+      {"a,", "b", "", ","},
+  };
+  paf::DatabaseBuilder b;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    paf::Person p;
+    p.surname = "Place";
+    p.birth.place = places[i];
+    b.person(static_cast<std::uint16_t>(i + 1), p);
+  }
+  const auto exported = paf_convert::export_gedcom(b.database(), kHeaderDate);
+  EXPECT_NE(exported.gedcom.find("2 PLAC St Anne's, Low St,Millbrook, Wessex, Albion\n"
+                                 "3 _PAF_LEVELS 1 2 1 1\n"),
+            std::string::npos)
+      << exported.gedcom;
+  const auto imported = import_text(exported.gedcom);
+  EXPECT_TRUE(imported.report.not_carried.empty());
+  const paf::Database db = imported.database.database();
+  const paf::Database built = b.database();
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto rin = static_cast<std::uint16_t>(i + 1);
+    EXPECT_EQ(levels(db, db.individual(rin).place(paf::Event::kBirth)),
+              levels(built, built.individual(rin).place(paf::Event::kBirth)));
+  }
+  EXPECT_EQ(export_of(imported.database), exported.gedcom);
+}
+
+// SEX X comes back as X; a sex code GEDCOM has no word for is written as U and said so.
+TEST(RoundTrip, SexCodesComeBackOrAreReported) {
+  paf::DatabaseBuilder b;
+  for (const char sex : {'M', 'F', 'X', 'U', ' ', 'm'}) {
+    paf::Person p;
+    p.surname = std::string("Sex") + sex;
+    p.sex = sex;
+    b.person(static_cast<std::uint16_t>(b.database().individual_file().record_count()), p);
+  }
+  const auto exported = paf_convert::export_gedcom(b.database(), kHeaderDate);
+  EXPECT_EQ(exported.report.count_of("sex codes other than M, F, X and U, written as U"), 1);
+  const paf::Database db = import_text(exported.gedcom).database.database();
+  const std::string expected = "MFXUUU";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(db.individual(static_cast<std::uint16_t>(i + 1)).sex(), expected[i]) << i;
+  }
 }
 
 }  // namespace

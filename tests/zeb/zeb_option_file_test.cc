@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,11 +81,10 @@ TEST_F(ZebOptionFile, AFileThatCannotBeReadStopsNamingTheFileAndTheReason) {
   };
   const std::vector<Case> cases = {
       {"directory", [](auto& p) { std::filesystem::create_directory(p); }, "Is a directory"},
-      {"larger than 64 KiB",
-       [](auto& p) { zeb_test::write_file(p, std::string(64 * 1024 + 1, '\r')); },
-       "larger than 65536 bytes"},
+      // Judged on the open descriptor, never read: a FIFO would wait for a writer for ever.
       {"symlink to a device that never ends",
-       [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "larger than 65536 bytes"},
+       [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "Not a regular file"},
+      {"FIFO", [](auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "Not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +96,32 @@ TEST_F(ZebOptionFile, AFileThatCannotBeReadStopsNamingTheFileAndTheReason) {
     } catch (const platform::ErrorStop& stop) {
       EXPECT_EQ(std::string(stop.what()), "Cannot read " + path().string() + ": " + c.reason);
     }
+  }
+}
+
+// The user's own file is read whatever its size.
+TEST_F(ZebOptionFile, ALargeFileIsRead) {
+  const std::string long_path = "<" + std::string(100 * 1024, 'P') + ">";
+  zeb_test::write_file(path(), long_path + "\r\n,,'''-, \r\n");
+  auto content = card_printer::read_option_file(path());
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->option_string, long_path);
+}
+
+// A form feed or an escape among the replacement characters would reach the printer in every
+// frame of a card.
+TEST(ZebOptionFileContent, ControlBytesAmongTheReplacementCharactersReadAsBlanks) {
+  const std::vector<LinesCase> cases = {
+      {"<X>\r\n\f\f'''-, \r\n", {"<X>", "  '''-, "}},
+      {"<X>\r\n\x1b\x01\x1f\x7f'-,\n\t\r\n", {"<X>", "    '-,  "}},
+      {"<X>\r\n\x80\xff~ !''-,\r\n", {"<X>", "\x80\xff~ !''-,"}},  // printable bytes stay
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const auto content = card_printer::option_file_content(c.bytes);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->option_string, c.lines[0]);
+    EXPECT_EQ(content->replacement_characters, c.lines[1]);
   }
 }
 

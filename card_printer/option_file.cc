@@ -19,13 +19,15 @@ std::vector<std::string> option_file_lines(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::string line;
-    while (i < bytes.size() && bytes[i] != '\r') {
+    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') {
       if (bytes[i] != '\0') line += bytes[i];
       ++i;
     }
-    if (i < bytes.size()) {
+    if (i < bytes.size() && bytes[i] == '\r') {
       ++i;  // the carriage return
       if (i < bytes.size() && bytes[i] == '\n') ++i;
+    } else if (i < bytes.size()) {
+      ++i;  // a line feed alone, as a Linux editor ends the line
     }
     lines.push_back(std::move(line));
   }

@@ -13,9 +13,10 @@ namespace card_printer {
 inline constexpr std::string_view kOptionFileName = "ZEB.CFG";
 
 // The lines of an option file's bytes as the reader takes them: a line is everything up to
-// the next carriage return, a line feed right after that carriage return is skipped, NUL
-// bytes are dropped, a last line without a carriage return still counts. An empty text has
-// no lines.
+// the next carriage return or line feed, a line feed right after a carriage return is part of
+// that line end, NUL bytes are dropped, a last line without a line end still counts. An empty
+// text has no lines. (A file edited on Linux ends its lines with a line feed alone; read as
+// one line, it would count as missing and the dialogue would replace it.)
 std::vector<std::string> option_file_lines(std::string_view bytes);
 
 // What ZEB.CFG's bytes give start-up: the two lines when both are there, nothing when it holds

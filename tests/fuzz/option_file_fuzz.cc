@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t kept = 0;
   for (const std::string& line : lines) {
     check(line.find('\r') == std::string::npos, "a line holds a carriage return");
+    check(line.find('\n') == std::string::npos, "a line holds a line feed");
     check(line.find('\0') == std::string::npos, "a line holds a NUL");
     kept += line.size();
   }

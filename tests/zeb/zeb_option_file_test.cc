@@ -21,7 +21,7 @@ struct LinesCase {
   std::vector<std::string> lines;
 };
 
-TEST(ZebOptionFileLines, CarriageReturnEndsALine) {
+TEST(ZebOptionFileLines, CarriageReturnOrLineFeedEndsALine) {
   const std::vector<LinesCase> cases = {
       {"", {}},
       {"\r\n", {""}},
@@ -32,8 +32,9 @@ TEST(ZebOptionFileLines, CarriageReturnEndsALine) {
       {"abc\rdef", {"abc", "def"}},
       {"abc\r\n\r\n", {"abc", ""}},
       {"abc\r\r\n", {"abc", ""}},
-      {"abc\ndef\n", {"abc\ndef\n"}},                // a line feed alone is part of the line
-      {"abc\r\n\ndef", {"abc", "\ndef"}},            // only the first line feed is skipped
+      {"abc\ndef\n", {"abc", "def"}},        // a line feed alone ends a line too
+      {"abc\r\n\ndef", {"abc", "", "def"}},  // CR LF is one line end, LF another
+      {"abc\n\r\ndef", {"abc", "", "def"}},
       {"a\0b\0\r\n,\0,'\r\n"s, {"ab", ",,'"}},       // zero bytes are dropped
       {" ,, a b ,\r\n  \r\n", {" ,, a b ,", "  "}},  // blanks and commas are kept
   };
@@ -65,7 +66,7 @@ TEST_F(ZebOptionFile, ReadsBothLines) {
 
 TEST_F(ZebOptionFile, MissingEmptyOrOneLineFileGivesNothing) {
   EXPECT_FALSE(card_printer::read_option_file(path()));
-  for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "a\nb\n"s}) {
+  for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "<C:\\PAF> WN\n"s}) {
     zeb_test::write_file(path(), bytes);
     EXPECT_FALSE(card_printer::read_option_file(path())) << testing::PrintToString(bytes);
   }
@@ -113,7 +114,7 @@ TEST_F(ZebOptionFile, ALargeFileIsRead) {
 TEST(ZebOptionFileContent, ControlBytesAmongTheReplacementCharactersReadAsBlanks) {
   const std::vector<LinesCase> cases = {
       {"<X>\r\n\f\f'''-, \r\n", {"<X>", "  '''-, "}},
-      {"<X>\r\n\x1b\x01\x1f\x7f'-,\n\t\r\n", {"<X>", "    '-,  "}},
+      {"<X>\r\n\x1b\x01\x1f\x7f'-,\v\t\r\n", {"<X>", "    '-,  "}},
       {"<X>\r\n\x80\xff~ !''-,\r\n", {"<X>", "\x80\xff~ !''-,"}},  // printable bytes stay
   };
   for (const LinesCase& c : cases) {

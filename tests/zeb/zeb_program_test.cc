@@ -163,6 +163,11 @@ TEST(ZebStartUp, TheCardsGetThisFormTheseBoxCharactersAndThisPrinter) {
        "LPT3", "<data> WNFYP3L 8O11AN\r\nabcdefgh\r\n"},
       {"short replacement line not used", "", "<data> WN\r\nab#\r\n", "", Form{.pause = false},
        replacement, "LPT1", "<data> WN\r\nab#\r\n"},
+      // Edited on Linux: lines that end with a line feed alone are read, and the file the user
+      // wrote stays as it is instead of being replaced by the dialogue.
+      {"option file with Linux line ends", "", "<data> WNFYP3L 8O11AN\nabcdefgh\n", "",
+       Form{.pause = false, .form_feed = true, .card_length = 8, .left_offset = 11}, letters,
+       "LPT3", "<data> WNFYP3L 8O11AN\nabcdefgh\n"},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -69,12 +69,12 @@ dos::Key ask_key(dos::Console& console, std::string_view text, std::string_view 
 
 dos::Key wait_any_key(dos::Console& console) { return console.wait_key(); }
 
-std::string ask_text(dos::Console& console, std::string_view prompt) {
+std::string ask_text(dos::Console& console, std::string_view prompt, std::string_view refused) {
   for (;;) {
     console.screen().print(prompt);
     console.screen().print("? ");
     std::string line = read_line(console);
-    if (line.find(',') != std::string::npos) {
+    if (line.find_first_of(refused) != std::string::npos) {
       redo(console);
       continue;
     }

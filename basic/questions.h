@@ -30,9 +30,11 @@ dos::Key ask_key(dos::Console& console, std::string_view text, std::string_view 
 // Waits for any key at all, without echo.
 dos::Key wait_any_key(dos::Console& console);
 
-// Prints `prompt` and "? ", reads a line; a line holding a comma gets "Redo from start" and the
-// question again. Returns the line without its leading and trailing blanks.
-std::string ask_text(dos::Console& console, std::string_view prompt);
+// Prints `prompt` and "? ", reads a line; a line holding a comma (or another of the characters
+// in `refused`) gets "Redo from start" and the question again. Returns the line without its
+// leading and trailing blanks.
+std::string ask_text(dos::Console& console, std::string_view prompt,
+                     std::string_view refused = ",");
 
 // Prints `prompt` and "? ", reads a line that must be exactly one number (a blank line is 0);
 // anything else, or a number that `acceptable` refuses, gets "Redo from start" and the question

@@ -1,5 +1,6 @@
 #include "card_batch/card_source.h"
 
+#include <cerrno>
 #include <sstream>
 #include <string>
 
@@ -16,10 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CardSource open_directory(const fs::path& dir, const std::string& source) {
+// What the directory's lock and its journal have to say, on the report stream.
+paf::OpenNotices notices_to(std::ostream& report) {
+  paf::OpenNotices notices;
+  const auto say = [&report](const std::string& text) {
+    report << "zeb-cards: " << text << std::endl;
+  };
+  notices.waiting = say;
+  notices.warning = say;
+  notices.recovered = say;
+  return notices;
+}
+
+CardSource open_directory(const fs::path& dir, const std::string& source, std::ostream& report) {
   try {
-    return CardSource{paf::open_database(dir, paf::kNeedIndividuals),
-                      "the PAF 2 data in " + dir.string(), false, ""};
+    platform::DirectoryLock lock;
+    paf::Database db = paf::open_database(dir, paf::kNeedIndividuals, notices_to(report), &lock);
+    return CardSource{std::move(db), "the PAF 2 data in " + dir.string(), false, "",
+                      std::move(lock)};
   } catch (const paf::DatabaseError& error) {
     switch (error.fault()) {
       case paf::DatabaseFault::kNoDirectory:
@@ -34,15 +49,13 @@ CardSource open_directory(const fs::path& dir, const std::string& source) {
   }
 }
 
-// A GEDCOM file of the largest PAF 2 database is a few tens of megabytes; far more is no
-// GEDCOM file (or a device such as /dev/zero that never ends).
-constexpr std::size_t kGedcomSizeLimit = std::size_t{1} << 30;
-
 std::string read_gedcom_file(const fs::path& path) {
   try {
-    return platform::read_whole_file(path, kGedcomSizeLimit);
+    return platform::read_whole_stream(path, paf_convert::kGedcomFileSizeLimit);
   } catch (const platform::FileError& error) {
-    throw platform::ErrorStop("cannot read " + path.string() + ": " + error.reason());
+    std::string reason = error.reason();
+    if (error.error() == EFBIG) reason += " (the limit for a GEDCOM file)";
+    throw platform::ErrorStop("cannot read " + path.string() + ": " + reason);
   }
 }
 
@@ -64,7 +77,8 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report,
     print(report, 50);
     std::ostringstream full;
     print(full, paf_convert::kAllMessages);
-    return CardSource{result.database.database(), path.string() + " (GEDCOM)", true, full.str()};
+    return CardSource{
+        result.database.database(), path.string() + " (GEDCOM)", true, full.str(), {}};
   } catch (const paf_convert::ConversionError& error) {
     throw platform::ErrorStop(path.string() + " does not import: " + error.what());
   }
@@ -73,11 +87,12 @@ CardSource import_gedcom_file(const fs::path& path, std::ostream& report,
 }  // namespace
 
 CardSource open_card_source(const std::string& source, const fs::path& current_dir,
-                            std::ostream& report, const std::string& full_report_file) {
+                            std::ostream& report, std::ostream& notices,
+                            const std::string& full_report_file) {
   const fs::path path = platform::resolve_dos_path(source, current_dir);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (fs::is_directory(status)) return open_directory(path, source);
+  if (fs::is_directory(status)) return open_directory(path, source, notices);
   if (fs::exists(status)) return import_gedcom_file(path, report, full_report_file);
   throw platform::ErrorStop(source + ": no such data directory or GEDCOM file");
 }

@@ -32,7 +32,7 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
     check_output_path(*pdf_path_, force_);
     pdf_.emplace(
         [this](std::string_view bytes) {
-          if (!pdf_file_) pdf_file_.emplace(*pdf_path_);
+          if (!pdf_file_) pdf_file_.emplace(*pdf_path_, force_);
           pdf_file_->write(bytes);
         },
         paper);
@@ -55,9 +55,9 @@ void PreviewOutput::add_page(const card_preview::Page& page) {
   if (png_files_) {
     std::string name = card_preview::png_file_name(*png_prefix_, pages_);
     check_output_path(name, force_);
-    png_files_->commit([page, name = std::move(name)] {
+    png_files_->commit([page, name = std::move(name), force = force_] {
       const std::string png = card_preview::render_png(page, card_preview::ImageOptions{});
-      auto file = std::make_unique<card_preview::OutputFile>(name);
+      auto file = std::make_unique<card_preview::OutputFile>(name, force);
       file->write(png);
       return file;
     });

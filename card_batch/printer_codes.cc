@@ -1,5 +1,7 @@
 #include "card_batch/printer_codes.h"
 
+#include <sys/stat.h>
+
 #include "platform/code_file_names.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
@@ -7,9 +9,11 @@
 namespace card_batch {
 namespace {
 
+// A code file is the user's own and is read whatever its size (a printer's soft font may be
+// large); one that is not a regular file is refused unread.
 std::string read_code_file(const std::filesystem::path& path) {
   try {
-    return platform::read_whole_file(path, platform::kCodeFileSizeLimit);
+    return platform::read_whole_file(path, platform::kNoSizeLimit);
   } catch (const platform::FileError& error) {
     throw platform::ErrorStop("cannot read the printer codes " + path.string() + ": " +
                               error.reason());
@@ -29,7 +33,12 @@ OneCode read_one(const std::optional<std::string>& given, std::string_view defau
   }
   const std::optional<std::string> spelling =
       platform::find_dos_spelling(current_dir, default_name);
-  if (!spelling) return {"", std::string(epson), true};
+  // A default that is not a regular file (a device, a FIFO) counts as missing, as zeb's copy
+  // command finds no such file.
+  struct stat st {};
+  if (!spelling || ::stat((current_dir / *spelling).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return {"", std::string(epson), true};
+  }
   std::string bytes = read_code_file(current_dir / *spelling);
   return {bytes, bytes, false};
 }

@@ -128,8 +128,9 @@ int run(const BatchCommand& command, const BatchEnvironment& env) {
   // --quiet leaves nothing but errors: the report of a GEDCOM import goes nowhere too.
   std::ostream quiet(nullptr);
   std::ostream& report = command.quiet ? quiet : env.err;
-  const CardSource source =
-      open_card_source(command.source, env.current_dir, report, command.report.value_or(""));
+  // What the database's lock and journal say is said also then: a wait, a replacement ended.
+  const CardSource source = open_card_source(command.source, env.current_dir, report, env.err,
+                                             command.report.value_or(""));
   if (command.report && !source.imported) {
     throw platform::ErrorStop("--report: " + command.source +
                               " is a PAF 2 data directory; only a GEDCOM file has a "

@@ -15,13 +15,15 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-// Output files are the user's to name: an existing one is replaced, keeping its permissions.
-constexpr platform::ReplaceOptions kOutputOptions{
-    .replace_existing = true, .refuse_write_protected = false, .keep_mode = true};
+// Output files are the user's to name: an existing one is replaced (where the caller allows
+// it), keeping its permissions.
+platform::ReplaceOptions output_options(bool replace_existing) {
+  return {.replace_existing = replace_existing, .refuse_write_protected = false, .keep_mode = true};
+}
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, bool replace_existing) : path_(std::move(path)) {
   if (path_ == "-") {
     std::cout.flush();  // what the program wrote before comes first
     path_ = "standard output";
@@ -29,13 +31,16 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     return;
   }
   try {
-    file_.emplace(path_, kOutputOptions);
+    file_.emplace(path_, output_options(replace_existing));
   } catch (const platform::FileError& error) {
     fail(error);
   }
 }
 
 void OutputFile::fail(const platform::FileError& error) const {
+  if (error.step() == platform::FileStep::kRefused) {
+    throw platform::ErrorStop(path_ + " exists: give --force to replace it");
+  }
   throw platform::ErrorStop("cannot write " + path_ + ": " + error.reason());
 }
 
@@ -75,8 +80,8 @@ void OutputFile::commit() {
   }
 }
 
-void write_output_file(const std::string& path, std::string_view bytes) {
-  OutputFile file(path);
+void write_output_file(const std::string& path, std::string_view bytes, bool replace_existing) {
+  OutputFile file(path, replace_existing);
   file.write(bytes);
   file.commit();
 }

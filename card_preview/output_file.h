@@ -14,11 +14,13 @@
 
 namespace card_preview {
 
-// Every failure throws platform::ErrorStop "cannot write PATH: reason".
+// Every failure throws platform::ErrorStop "cannot write PATH: reason". Without
+// `replace_existing`, a file of the name is never replaced, not even one that another program
+// puts there while this one is written: ErrorStop "PATH exists: give --force to replace it".
 class OutputFile {
  public:
   // Opens the temporary file (or the device, pipe or standard output).
-  explicit OutputFile(std::string path);
+  explicit OutputFile(std::string path, bool replace_existing = true);
   // Without commit(): the temporary file is removed and the old file stays as it was.
   ~OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -44,7 +46,8 @@ class OutputFile {
 inline void remove_output_temporaries() noexcept { platform::remove_replacement_temporaries(); }
 
 // All of a file at once.
-void write_output_file(const std::string& path, std::string_view bytes);
+void write_output_file(const std::string& path, std::string_view bytes,
+                       bool replace_existing = true);
 
 // The PNG file of card `number` (counted from 1): PREFIX-001.png, PREFIX-002.png, ...
 std::string png_file_name(const std::string& prefix, std::size_t number);

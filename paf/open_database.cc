@@ -1,5 +1,6 @@
 #include "paf/open_database.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "platform/files.h"
@@ -46,10 +47,14 @@ RecordFile open_by_record(const fs::path& path, const DataFileInfo& info,
   }
 }
 
+// PAF numbers records with 16 bits: no pointer reaches past record 65,537 of a file (the first
+// is PAF's own), so a larger file is no PAF file, or a sparse one that would fill memory.
+constexpr std::uint64_t kRecordsReached = 65537;
+
 RecordFile read_whole(const fs::path& path, const DataFileInfo& info) {
   try {
-    return RecordFile::from_bytes(platform::read_whole_file(path, platform::kNoSizeLimit),
-                                  info.record_length);
+    return RecordFile::from_bytes(
+        platform::read_whole_file(path, kRecordsReached * info.record_length), info.record_length);
   } catch (const platform::FileError& error) {
     throw DatabaseError(DatabaseFault::kCannotRead, info.file, error.path(), error.reason(),
                         "Cannot read " + error.path().string() + ": " + error.reason());
@@ -89,8 +94,21 @@ DatabaseError::DatabaseError(DatabaseFault fault, std::optional<DataFile> file,
       path_(std::move(path)),
       reason_(std::move(reason)) {}
 
-Database open_database(const fs::path& dir, const OpenPolicy& policy) {
+platform::DirectoryLock lock_database(const fs::path& dir, platform::LockMode mode,
+                                      const OpenNotices& notices) {
+  try {
+    return platform::lock_and_recover(dir, mode, notices);
+  } catch (const platform::FileError& error) {
+    throw DatabaseError(DatabaseFault::kCannotRead, std::nullopt, error.path(), error.reason(),
+                        "Cannot read " + error.path().string() + ": " + error.reason());
+  }
+}
+
+Database open_database(const fs::path& dir, const OpenPolicy& policy, const OpenNotices& notices,
+                       platform::DirectoryLock* reading_lock) {
   check_directory(dir);
+  platform::DirectoryLock lock = lock_database(dir, platform::LockMode::kShared, notices);
+  if (reading_lock != nullptr) *reading_lock = std::move(lock);
   // One after the other: a file that cannot be opened stops the rest.
   RecordFile individuals = open_file(dir, kDataFiles[0], policy);
   RecordFile names = open_file(dir, kDataFiles[1], policy);

@@ -18,6 +18,7 @@
 
 #include "paf/data_files.h"
 #include "paf/records.h"
+#include "platform/file_journal.h"
 
 namespace paf {
 
@@ -85,8 +86,28 @@ class DatabaseError : public std::runtime_error {
   std::string reason_;
 };
 
+// What opening a database says as it goes: that it waits for a program that is writing the
+// directory, that the file system does not lock, that it ended a replacement of the files that
+// a stopped program had left half done.
+using OpenNotices = platform::RecoveryNotices;
+
 // Opens the database in `dir` (a Linux path; a DOS path is resolved by the caller) by the
-// rules of `policy`. Throws DatabaseError.
-Database open_database(const std::filesystem::path& dir, const OpenPolicy& policy);
+// rules of `policy`. First the directory's lock is taken, shared, so that no program replaces
+// the files while they are opened (a writer at work is waited for, and a stop signal ends the
+// wait with platform::Interrupted), and a journal that a stopped program left is ended, under
+// the exclusive lock (platform::lock_and_recover). With `reading_lock`, the shared lock stays
+// held there for as long as the caller reads; else it is released once the files are open. A
+// file read whole may hold no more than 65,537 records (the most a 16-bit number reaches).
+// Throws DatabaseError.
+Database open_database(const std::filesystem::path& dir, const OpenPolicy& policy,
+                       const OpenNotices& notices = {},
+                       platform::DirectoryLock* reading_lock = nullptr);
+
+// The lock of a database directory for a program that reads its files (shared) or replaces
+// them (exclusive), after a journal that a stopped program left is ended, as open_database
+// takes it. Throws DatabaseError (kCannotRead) when the directory cannot be locked or the
+// journal cannot be ended.
+platform::DirectoryLock lock_database(const std::filesystem::path& dir, platform::LockMode mode,
+                                      const OpenNotices& notices = {});
 
 }  // namespace paf

@@ -5,6 +5,17 @@
 
 namespace paf_convert {
 
+std::string shown_value(std::string_view value) {
+  constexpr std::size_t kShown = 80;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    // A UTF-8 character begins with any byte but a continuation byte.
+    if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == kShown) return std::string(value.substr(0, i)) + "...";
+  }
+  return std::string(value);
+}
+
 void print_warnings(std::ostream& out, const ConversionReport& report) {
   for (const std::string& w : report.warnings) out << "WARNING: " << w << '\n';
 }
@@ -20,6 +31,9 @@ void print_report(std::ostream& out, const ConversionReport& report, std::size_t
     } else {
       out << ", all of them in " << full_report << '\n';
     }
+  }
+  if (report.messages_not_kept > 0) {
+    out << "  ... and " << report.messages_not_kept << " more messages, too many to keep\n";
   }
   if (report.not_carried.empty()) {
     out << "Everything was carried.\n";

@@ -40,9 +40,10 @@ fs::path parent_of(const fs::path& path) {
 
 }  // namespace
 
-paf::Database read_database(const fs::path& dir) {
+paf::Database read_database(const fs::path& dir, const paf::OpenNotices& notices,
+                            platform::DirectoryLock* reading_lock) {
   try {
-    return paf::open_database(dir, paf::kNeedAllFilesWhole);
+    return paf::open_database(dir, paf::kNeedAllFilesWhole, notices, reading_lock);
   } catch (const paf::DatabaseError& error) {
     switch (error.fault()) {
       case paf::DatabaseFault::kNoDirectory:
@@ -61,32 +62,48 @@ paf::Database read_database(const fs::path& dir) {
   }
 }
 
-void write_database(const paf::DatabaseBuilder& database, const fs::path& given_dir, bool force) {
+void write_database(const paf::DatabaseBuilder& database, const fs::path& given_dir, bool force,
+                    const paf::OpenNotices& notices) {
   const fs::path dir = without_trailing_separator(given_dir);
+  using paf::DataFile;
+  const std::vector<platform::NamedContent> files = {
+      {std::string(paf::data_file(DataFile::kIndividuals).name), database.individual_bytes()},
+      {std::string(paf::data_file(DataFile::kNames).name), database.name_bytes()},
+      {std::string(paf::data_file(DataFile::kMarriages).name), database.marriage_bytes()}};
+  const auto refuse_not_empty = [&] {
+    throw ConversionError(dir.string() +
+                          " is not empty; give --force to replace its database files");
+  };
   std::error_code ec;
-  const bool exists = fs::exists(dir, ec);
-  if (exists) {
-    if (!fs::is_directory(dir, ec))
-      throw ConversionError(dir.string() + " exists and is not a directory");
-    const bool empty = fs::is_empty(dir, ec);
-    if (ec) throw ConversionError("cannot read " + dir.string() + ": " + ec.message());
-    if (!empty && !force) {
-      throw ConversionError(dir.string() +
-                            " is not empty; give --force to replace its database files");
-    }
-  } else {
+  if (!fs::exists(dir, ec)) {
     fs::create_directories(parent_of(dir), ec);
     if (ec) throw ConversionError("cannot create " + parent_of(dir).string() + ": " + ec.message());
+    try {
+      const platform::StopSignalsHeld held;  // the new directory appears whole
+      platform::replace_files_together(dir, files);
+      return;
+    } catch (const platform::FileError& error) {
+      // Another program made the directory meanwhile: it is an existing one now.
+      if (error.step() != platform::FileStep::kRefused) convert_error(error);
+      if (!force) refuse_not_empty();
+    }
+  }
+  if (!fs::is_directory(dir, ec)) {
+    throw ConversionError(dir.string() + " exists and is not a directory");
   }
   try {
+    // One writer at a time, and what a stopped one left is ended first. Whether the directory
+    // is empty is judged under the lock, so two imports without --force cannot both fill it.
+    const platform::DirectoryLock lock =
+        paf::lock_database(dir, platform::LockMode::kExclusive, notices);
+    const bool empty = fs::is_empty(dir, ec);
+    if (ec) throw ConversionError("cannot read " + dir.string() + ": " + ec.message());
+    if (!empty && !force) refuse_not_empty();
     // A stop signal waits until the set is in place: the database is one import or the other.
     const platform::StopSignalsHeld held;
-    using paf::DataFile;
-    platform::replace_files_together(
-        dir,
-        {{std::string(paf::data_file(DataFile::kIndividuals).name), database.individual_bytes()},
-         {std::string(paf::data_file(DataFile::kNames).name), database.name_bytes()},
-         {std::string(paf::data_file(DataFile::kMarriages).name), database.marriage_bytes()}});
+    platform::replace_files_together(dir, files);
+  } catch (const paf::DatabaseError& error) {
+    throw ConversionError("cannot read " + error.path().string() + ": " + error.reason());
   } catch (const platform::FileError& error) {
     convert_error(error);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "paf_convert/conversion_report.h"
+
 namespace paf_convert {
 namespace {
 
@@ -27,7 +29,7 @@ CharsetChoice choose_charset(std::string_view text, const std::string& encoding_
   const std::string trimmed_name = [&] {
     const std::size_t a = header.value.find_first_not_of(" \t");
     const std::size_t b = header.value.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : header.value.substr(a, b - a + 1);
+    return a == std::string::npos ? std::string() : shown_value(header.value.substr(a, b - a + 1));
   }();
   auto contradiction = [&](Charset read_as, const std::string& why) {
     const std::string said = utf8_by_version ? "a " + header.version.display() + " file is UTF-8"
@@ -83,8 +85,8 @@ CharsetChoice choose_charset(std::string_view text, const std::string& encoding_
   }
   if (header.line && !named) {
     choice.problems.push_back({header.line,
-                               "unknown character set \"" + header.value + "\", read as " +
-                                   charset_display_name(choice.charset),
+                               "unknown character set \"" + shown_value(header.value) +
+                                   "\", read as " + charset_display_name(choice.charset),
                                GedcomProblem::Kind::kCharset});
   }
   return choice;

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <optional>
 
+#include "paf_convert/conversion_report.h"
+
 namespace paf_convert {
 namespace {
 
@@ -424,11 +426,12 @@ std::string date_line_message(std::string_view value, const ConvertedDate& conve
       !has(DateLoss::kDayWithoutMonth)) {
     return "";  // most dates: nothing to say
   }
-  const std::string quoted = "date \"" + std::string(value) + "\"";
+  const std::string quoted = "date \"" + shown_value(value) + "\"";
   if (!converted.stored) return converted.losses.empty() ? "" : quoted + " not stored";
   const std::string as = gedcom_date_value(paf::pack_date(converted.date));
   if (has(DateLoss::kUncertain)) {
-    std::string message = quoted + " stored as " + as + ", without \"" + converted.left_out + "\"";
+    std::string message =
+        quoted + " stored as " + as + ", without \"" + shown_value(converted.left_out) + "\"";
     if (converted.left_out.front() == '/') message += " (a dual year names the next year only)";
     return message;
   }

@@ -12,15 +12,21 @@ namespace {
 
 constexpr std::size_t kMaxRecords = 65535;
 
-void check_record_counts(const import::ImportState& state) {
-  if (!state.any_record)
-    throw ConversionError("not a GEDCOM file: it holds no HEAD, INDI or FAM record");
-  if (state.persons.size() > kMaxRecords) {
-    throw ConversionError("the file holds " + std::to_string(state.persons.size()) +
+// No more individuals or families than a PAF 2 database holds: told from the record index,
+// before any of their data is gathered.
+void check_record_counts(const GedcomFile& file) {
+  std::size_t individuals = 0, families = 0;
+  for (std::size_t i = 0; i < file.record_count(); ++i) {
+    const std::string tag = file.tag(i);
+    individuals += tag == "INDI";
+    families += tag == "FAM";
+  }
+  if (individuals > kMaxRecords) {
+    throw ConversionError("the file holds " + std::to_string(individuals) +
                           " individuals; a PAF 2 database holds at most 65,535");
   }
-  if (state.families.size() > kMaxRecords) {
-    throw ConversionError("the file holds " + std::to_string(state.families.size()) +
+  if (families > kMaxRecords) {
+    throw ConversionError("the file holds " + std::to_string(families) +
                           " families; a PAF 2 database holds at most 65,535");
   }
 }
@@ -36,7 +42,8 @@ std::string with_thousands(std::size_t n) {
 void run_phases(import::ImportState& state) {
   using namespace import;
   collect_records(state);
-  check_record_counts(state);
+  if (!state.any_record)
+    throw ConversionError("not a GEDCOM file: it holds no HEAD, INDI or FAM record");
   number_records(state);
   resolve_links(state);
   settle_roles(state);
@@ -66,6 +73,7 @@ ConversionError too_many_texts(const GedcomFile& file) {
 
 ImportResult import_gedcom(const GedcomFile& file) {
   using namespace import;
+  check_record_counts(file);
   ImportState state(file);
   try {
     run_phases(state);

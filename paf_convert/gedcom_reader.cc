@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "dos/cp437.h"
+#include "paf_convert/conversion_report.h"
 #include "paf_convert/gedcom_charset.h"
 #include "paf_convert/gedzip.h"
 
@@ -219,7 +222,75 @@ std::string unescape_at_signs(std::string value) {
   return out;
 }
 
+// How many lines may begin a record (their level is 0): enough room for the record index, so
+// that it is made once, without the spare room of a growing vector.
+std::size_t level_zero_lines(std::string_view text) {
+  std::size_t count = 1;  // lines before the first level-0 line form a record too
+  bool line_start = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      line_start = true;
+      continue;
+    }
+    if (!line_start || is_blank(c)) continue;
+    line_start = false;
+    if (c == '0' &&
+        (i + 1 == text.size() || !std::isdigit(static_cast<unsigned char>(text[i + 1]))))
+      ++count;
+  }
+  return count;
+}
+
+// Appends `piece` to `value` as far as kValueByteLimit allows, never splitting a UTF-8
+// character.
+void append_within_limit(std::string& value, std::string_view piece) {
+  if (value.size() >= kValueByteLimit) return;
+  std::size_t room = kValueByteLimit - value.size();
+  if (piece.size() > room) {
+    while (room > 0 && (static_cast<unsigned char>(piece[room]) & 0xC0) == 0x80) --room;
+    piece = piece.substr(0, room);
+  }
+  value.append(piece);
+}
+
+// The first line of `text`, without its line end.
+std::string_view first_line_of(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  return end == std::string_view::npos ? text : text.substr(0, end);
+}
+
 }  // namespace
+
+void GedcomFile::add_problem(GedcomProblem problem) {
+  ++problem_counts_[static_cast<int>(problem.kind)];
+  if (problems_.size() < kProblemsKept) {
+    problems_.push_back(std::move(problem));
+  } else {
+    ++problems_not_kept_;
+  }
+}
+
+std::size_t GedcomFile::span_end(std::size_t record) const {
+  const auto cut = std::lower_bound(cut_ends_.begin(), cut_ends_.end(),
+                                    std::pair<std::size_t, std::size_t>(record, 0));
+  if (cut != cut_ends_.end() && cut->first == record) return cut->second;
+  return record + 1 < spans_.size() ? spans_[record + 1].begin : text_.size();
+}
+
+std::string GedcomFile::tag(std::size_t record) const {
+  if ((spans_[record].first_line & kTagged) == 0) return {};
+  RawLine line;
+  parse_line(first_line_of(std::string_view(text_).substr(spans_[record].begin)), line);
+  return line.tag;
+}
+
+std::string GedcomFile::xref(std::size_t record) const {
+  if ((spans_[record].first_line & kTagged) == 0) return {};
+  RawLine line;
+  parse_line(first_line_of(std::string_view(text_).substr(spans_[record].begin)), line);
+  return std::string(line.xref);
+}
 
 const GedcomNode* GedcomNode::child(std::string_view child_tag) const {
   for (const GedcomNode& c : children) {
@@ -247,21 +318,44 @@ GedcomFile::GedcomFile(std::string bytes) {
   CharsetChoice choice = choose_charset(text_, form.told_by, header);
   charset_ = choice.charset;
   charset_source_ = std::move(choice.source);
-  problems_.insert(problems_.end(), choice.problems.begin(), choice.problems.end());
+  for (GedcomProblem& problem : choice.problems) add_problem(std::move(problem));
   std::stable_sort(problems_.begin(), problems_.end(),
                    [](const GedcomProblem& a, const GedcomProblem& b) { return a.line < b.line; });
 }
 
 HeaderCharset GedcomFile::index_records() {
+  if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("a GEDCOM text larger than 4 GiB");
+  }
+  // Which records and values pass the limits on what one record's tree holds, too.
   LineFilter filter;
   bool in_header = false;
   HeaderCharset header;
   std::string header_level1_tag;
   const std::string_view text = text_;
-  auto start_span = [&](const RawLine& line, std::size_t offset, std::string tag) {
-    if (!spans_.empty()) spans_.back().end = offset;
-    std::string xref = tag.empty() ? std::string() : std::string(line.xref);
-    spans_.push_back({offset, text.size(), line.number, std::move(tag), std::move(xref)});
+  spans_.reserve(level_zero_lines(text));
+  int record_lines = 0;  // the lines of the current record's tree so far
+  bool cut = false;      // the rest of the current record is skipped
+  // For each level, the length of the current line's value with its CONC/CONT lines, and
+  // whether its cut has been reported.
+  std::vector<std::pair<std::size_t, bool>> value_bytes;
+  auto start_span = [&](const RawLine& line, std::size_t offset, bool tagged) {
+    spans_.push_back({static_cast<std::uint32_t>(offset),
+                      static_cast<std::uint32_t>(line.number) | (tagged ? kTagged : 0)});
+    record_lines = 0;
+    cut = false;
+  };
+  auto count_value = [&](int level, std::size_t bytes, int number) {
+    if (level < 0) return;
+    auto& [length, reported] = value_bytes[static_cast<std::size_t>(level)];
+    length += bytes;
+    if (length > kValueByteLimit && !reported) {
+      reported = true;
+      add_problem({number,
+                   "a value longer than " + std::to_string(kValueByteLimit) +
+                       " bytes: the rest of it is not read",
+                   GedcomProblem::Kind::kValueCut});
+    }
   };
   for_each_line(text, 1, [&](int number, std::string_view line_text, std::size_t offset) {
     line_count_ = number;
@@ -269,11 +363,11 @@ HeaderCharset GedcomFile::index_records() {
         number, line_text, offset,
         [&](const RawLine& line, std::size_t at) {
           if (line.level == 0) {
-            start_span(line, at, line.tag);
+            start_span(line, at, true);
             in_header = line.tag == "HEAD";
             if (line.tag == "TRLR") has_trailer_ = true;
           } else {
-            if (spans_.empty()) start_span(line, at, "");
+            if (spans_.empty()) start_span(line, at, false);
             if (in_header && line.level == 1 && line.tag == "CHAR" && header.line == 0) {
               header.value = std::string(line.value);
               header.line = line.number;
@@ -285,16 +379,39 @@ HeaderCharset GedcomFile::index_records() {
               header.version_line = line.number;
             }
           }
+          if (cut) return;
+          const auto level = static_cast<std::size_t>(line.level);
+          if (line.level > 0 && (line.tag == "CONC" || line.tag == "CONT")) {
+            count_value(line.level - 1, line.value.size() + (line.tag == "CONT"), line.number);
+            value_bytes.resize(level + 1);
+            value_bytes[level] = {0, true};  // lines under it attach to nothing
+            return;
+          }
+          if (line.level > 0 && ++record_lines > kRecordLineLimit) {
+            cut = true;
+            cut_ends_.emplace_back(spans_.size() - 1, at);
+            add_problem({line.number,
+                         "the record of line " + std::to_string(this->line(spans_.size() - 1)) +
+                             " has more than " + std::to_string(kRecordLineLimit) +
+                             " lines: the rest of it is skipped",
+                         GedcomProblem::Kind::kRecordCut});
+            return;
+          }
+          value_bytes.resize(level + 1);
+          value_bytes[level] = {0, false};
+          count_value(line.level, line.value.size(), line.number);
         },
         [&](const RawLine& line, const std::string& message, GedcomProblem::Kind kind,
             std::size_t at) {
           if (line.level == 0) {
-            start_span(line, at, "");
+            start_span(line, at, false);
             in_header = false;
           } else if (spans_.empty()) {
-            start_span(line, at, "");
+            start_span(line, at, false);
+          } else if (cut) {
+            return;  // skipped with the rest of its record
           }
-          problems_.push_back({line.number, message, kind});
+          add_problem({line.number, message, kind});
         });
   });
   return header;
@@ -309,7 +426,8 @@ std::string GedcomFile::description() const {
 
 GedcomNode GedcomFile::record(std::size_t index) const {
   const Span& span = spans_[index];
-  const std::string_view text = std::string_view(text_).substr(span.begin, span.end - span.begin);
+  const std::string_view text =
+      std::string_view(text_).substr(span.begin, span_end(index) - span.begin);
   GedcomNode root;
   bool have_root = false;
   int undecodable = 0;
@@ -320,7 +438,7 @@ GedcomNode GedcomFile::record(std::size_t index) const {
   std::vector<GedcomNode*> path;
   std::vector<std::string> marks;
   LineFilter filter;
-  for_each_line(text, span.first_line, [&](int number, std::string_view line_text, std::size_t) {
+  for_each_line(text, line(index), [&](int number, std::string_view line_text, std::size_t) {
     filter.take(
         number, line_text, 0,
         [&](const RawLine& line, std::size_t) {
@@ -352,8 +470,8 @@ GedcomNode GedcomFile::record(std::size_t index) const {
           std::string value = decode_to_utf8(raw, charset_, undecodable);
           if (!is_pointer(value)) value = unescape_at_signs(std::move(value));
           if (continues) {
-            if (line.tag == "CONT") parent->value.push_back('\n');
-            parent->value += value;
+            if (line.tag == "CONT") append_within_limit(parent->value, "\n");
+            append_within_limit(parent->value, value);
             path.push_back(nullptr);
             return;
           }
@@ -361,7 +479,11 @@ GedcomNode GedcomFile::record(std::size_t index) const {
           node.line = line.number;
           node.xref = std::string(line.xref);
           node.tag = line.tag;
-          node.value = std::move(value);
+          if (value.size() > kValueByteLimit) {
+            append_within_limit(node.value, value);
+          } else {
+            node.value = std::move(value);
+          }
           node.own_value_length = node.value.size();
           if (parent == nullptr) {
             root = std::move(node);

@@ -83,8 +83,8 @@ void add_xref(ImportState& state, std::unordered_map<std::string, std::size_t>& 
               const RecordData& record, std::size_t index) {
   if (record.xref.empty()) return;
   if (!map.emplace(record.xref, index).second) {
-    state.message(record,
-                  "identifier " + record.xref + " used twice; links go to the first record");
+    state.message(record, "identifier " + shown_value(record.xref) +
+                              " used twice; links go to the first record");
   }
 }
 
@@ -97,7 +97,7 @@ std::optional<std::size_t> find_target(ImportState& state,
   if (found == map.end()) {
     // GEDCOM 7's null pointer: a link to no one ("HUSB @VOID@" for an unknown father).
     if (target == "@VOID@") return std::nullopt;
-    state.message(link.line, link.tag + " " + target + " names no record of the file");
+    state.message(link.line, link.tag + " " + shown_value(target) + " names no record of the file");
     state.report().count(kMissingLinks);
     return std::nullopt;
   }
@@ -110,9 +110,15 @@ void collect_records(ImportState& state) {
   check_trailer(state);
   for (const GedcomProblem& p : state.file.problems()) {
     state.report().message("line " + std::to_string(p.line) + ": " + p.message);
-    if (p.kind == GedcomProblem::Kind::kDroppedRecord) state.report().count(kDroppedRecords);
-    if (p.kind == GedcomProblem::Kind::kMalformed) state.report().count(kMalformedLines);
   }
+  state.report().messages_not_kept += state.file.problems_not_kept();
+  const auto count_of = [&](GedcomProblem::Kind kind) {
+    return static_cast<int>(state.file.problem_count(kind));
+  };
+  state.report().count(kDroppedRecords, count_of(GedcomProblem::Kind::kDroppedRecord));
+  state.report().count(kMalformedLines, count_of(GedcomProblem::Kind::kMalformed));
+  state.report().count(kRecordsCut, count_of(GedcomProblem::Kind::kRecordCut));
+  state.report().count(kValuesCut, count_of(GedcomProblem::Kind::kValueCut));
   // Every identifier first: links may point forwards.
   for (std::size_t i = 0; i < state.file.record_count(); ++i) {
     const std::string& tag = state.file.tag(i);

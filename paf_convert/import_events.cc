@@ -72,9 +72,10 @@ paf::EventEntry read_event(ImportState& state, const GedcomNode& event) {
   }
   // "1 DEAT Y": the person died, but a PAF record holds only a date and a place.
   if (!has_details && event.tag != "MARR") {
-    state.message(event, event.tag +
-                             (trimmed(event.value).empty() ? "" : " " + trimmed(event.value)) +
-                             ": the event is known, but it has no date or place to store");
+    state.message(
+        event, event.tag +
+                   (trimmed(event.value).empty() ? "" : " " + shown_value(trimmed(event.value))) +
+                   ": the event is known, but it has no date or place to store");
     state.report().count(kEventsWithoutDetails);
   }
   return out;

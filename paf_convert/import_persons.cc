@@ -65,7 +65,7 @@ void add_suffix(ImportState& state, const GedcomNode& name, const std::string& s
   }
   const std::size_t joined = joined_length(person.surname, {&person.given_names, &pieces});
   if (person.given_names.size() + pieces.size() > 4 || joined > kNameColumns) {
-    state.message(name, "suffix \"" + suffix + "\" of \"" + name.value +
+    state.message(name, "suffix \"" + shown_value(suffix) + "\" of \"" + shown_value(name.value) +
                             "\" left out: the name has no room for it");
     state.report().count(kSuffixesLeftOut);
     return;
@@ -201,7 +201,7 @@ void read_name_pieces(ImportState& state, const GedcomNode& name, paf::Person& p
   person.surname = stored_text(state, surname_text, name, false);
   if (given.size() > 4) {
     state.report().count(kExtraGiven, static_cast<int>(given.size() - 4));
-    state.message(name, "given names beyond the fourth left out of \"" + v + "\"");
+    state.message(name, "given names beyond the fourth left out of \"" + shown_value(v) + "\"");
     given.resize(4);
   }
   for (const std::string& g : given)

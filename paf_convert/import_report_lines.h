@@ -46,5 +46,7 @@ inline constexpr const char* kDroppedRecords = "records lost to a malformed firs
 inline constexpr const char* kMalformedLines =
     "malformed lines skipped (with the lines under them)";
 inline constexpr const char* kNoTrailer = "missing trailer (0 TRLR): the file may be cut short";
+inline constexpr const char* kRecordsCut = "records of more than 100000 lines (the rest skipped)";
+inline constexpr const char* kValuesCut = "values longer than 65536 bytes (the rest not read)";
 
 }  // namespace paf_convert::import

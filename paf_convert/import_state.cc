@@ -39,7 +39,8 @@ const char* link_tag(char tag) {
 
 // How a message names a record: its identifier, else its line.
 std::string describe(const RecordData& record) {
-  return record.xref.empty() ? "the record of line " + std::to_string(record.line) : record.xref;
+  return record.xref.empty() ? "the record of line " + std::to_string(record.line)
+                             : shown_value(record.xref);
 }
 
 void ImportState::message(int line, const std::string& text) {

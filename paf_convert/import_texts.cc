@@ -66,7 +66,7 @@ std::string stored_text(ImportState& state, std::string_view utf8, const GedcomN
   // Trimmed again after the conversion, which turns a no-break space into a blank.
   std::string text = trimmed(utf8_to_cp437(latin ? *latin : original, state.replaced_characters));
   if (text.size() > kTextLength) {
-    state.message(where, "\"" + original + "\" cut to 16 characters");
+    state.message(where, "\"" + shown_value(original) + "\" cut to 16 characters");
     state.report().count(kTruncated);
     text.resize(kTextLength);
     const char* trailing = is_place ? " ," : " ";

@@ -1,5 +1,6 @@
 #include "paf_convert/paf_gedcom_command.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "paf_convert/name_index.h"
 #include "platform/exit_status.h"
 #include "platform/files.h"
+#include "platform/interrupt.h"
 #include "platform/option_table.h"
 #include "platform/program_shell.h"
 #include "platform/standard_output.h"
@@ -61,10 +63,22 @@ std::string read_input_file(const std::string& path) {
   if (std::filesystem::is_directory(path, ec))
     throw ConversionError("cannot read " + path + ": it is a directory");
   try {
-    return platform::read_whole_file(path, platform::kNoSizeLimit);
+    return platform::read_whole_stream(path, kGedcomFileSizeLimit);
   } catch (const platform::FileError& error) {
-    throw ConversionError("cannot read " + path + ": " + error.reason());
+    std::string reason = error.reason();
+    if (error.error() == EFBIG) reason += " (the limit for a GEDCOM file)";
+    throw ConversionError("cannot read " + path + ": " + reason);
   }
+}
+
+// What the directory's lock and its journal have to say, on standard error.
+paf::OpenNotices notices_to(std::ostream& err) {
+  paf::OpenNotices notices;
+  const auto say = [&err](const std::string& text) { err << "paf-gedcom: " << text << std::endl; };
+  notices.waiting = say;
+  notices.warning = say;
+  notices.recovered = say;
+  return notices;
 }
 
 // The command line of import and export: the names, and --force and --report FILE (or
@@ -101,7 +115,7 @@ void write_report_file(const SourceAndTarget& command,
                     [&](platform::FileSink& sink) { sink.write(text.str()); });
 }
 
-int import_command(const std::vector<std::string>& args, std::ostream& out) {
+int import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const SourceAndTarget command = source_and_target(args);
   if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
   if (command.names.size() != 2) {
@@ -115,7 +129,13 @@ int import_command(const std::vector<std::string>& args, std::ostream& out) {
 
   const GedcomFile gedcom(read_input_file(file));
   ImportResult result = import_gedcom(gedcom);
-  write_database(result.database, dir, force);
+  // A file that holds no record would replace a database with an empty one.
+  if (result.individuals == 0 && result.families == 0) {
+    throw ConversionError(file + " holds no individuals or families (no INDI or FAM record): " +
+                          "nothing is imported");
+  }
+  platform::check_interrupt();
+  write_database(result.database, dir, force, notices_to(err));
 
   const auto print = [&](std::ostream& to, std::size_t limit) {
     print_warnings(to, result.report);
@@ -134,7 +154,7 @@ int import_command(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
-int export_command(const std::vector<std::string>& args, std::ostream& out) {
+int export_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const SourceAndTarget command = source_and_target(args);
   if (platform::answer_info_request(command.info, "paf-gedcom", help_text, out)) return 0;
   if (command.names.size() != 2) {
@@ -144,7 +164,8 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
   const std::string& dir = command.names[0];
   const std::string& file = command.names[1];
   if (!command.report.empty()) check_output_file(command.report, force);
-  const paf::Database db = read_database(dir);
+  platform::DirectoryLock lock;  // a reader's, for the run
+  const paf::Database db = read_database(dir, notices_to(err), &lock);
   const std::string date = today_as_gedcom_date();
   ExportResult result;
   if (file == "-") {
@@ -155,7 +176,10 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
     platform::check_written(out);
   } else {
     write_output_file(file, force, [&](platform::FileSink& sink) {
-      result = export_gedcom(db, date, [&sink](std::string_view text) { sink.write(text); });
+      result = export_gedcom(db, date, [&sink](std::string_view text) {
+        platform::check_interrupt();  // a stop removes the unfinished file
+        sink.write(text);
+      });
     });
   }
   const auto print = [&](std::ostream& to, std::size_t limit) {
@@ -176,11 +200,12 @@ int export_command(const std::vector<std::string>& args, std::ostream& out) {
 
 // The database `index` lists: a directory's, or a GEDCOM file's imported in memory (nothing
 // is written); the import's warnings (a file cut short) go to `err`.
-paf::Database database_to_index(const std::string& path, std::ostream& err) {
+paf::Database database_to_index(const std::string& path, std::ostream& err,
+                                platform::DirectoryLock& lock) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (std::filesystem::is_directory(status) || !std::filesystem::exists(status)) {
-    return read_database(path);
+    return read_database(path, notices_to(err), &lock);
   }
   const GedcomFile gedcom(read_input_file(path));
   const ImportResult result = import_gedcom(gedcom);
@@ -210,7 +235,8 @@ int index_command(const std::vector<std::string>& args, std::ostream& out, std::
   if (dirs.empty()) throw platform::UsageError("index needs a database directory");
   if (dirs.size() > 1) throw platform::UsageError("index takes one directory");
   paf_convert::check_line_options(line);
-  const paf::Database db = database_to_index(dirs[0], err);
+  platform::DirectoryLock lock;  // a reader's, for the run
+  const paf::Database db = database_to_index(dirs[0], err, lock);
   std::optional<paf::FamilyLine> kept;
   if (line.any()) {
     paf_convert::check_line_roots(db, line);
@@ -237,8 +263,8 @@ int run_paf_gedcom(const std::vector<std::string>& arguments, std::ostream& out,
       [&] {
         const std::string& command = arguments[0];
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-        if (command == "import") return import_command(rest, out);
-        if (command == "export") return export_command(rest, out);
+        if (command == "import") return import_command(rest, out, err);
+        if (command == "export") return export_command(rest, out, err);
         if (command == "index") return index_command(rest, out, err);
         // Else -h, --help (or help), --version, an option that is not known, or a mistyped
         // command.

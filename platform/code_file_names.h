@@ -2,7 +2,6 @@
 // The printer-code files both programs deal with: escgen writes them, zeb copies them to the
 // printer (as the DOS command "copy /b NAME LPTn:" did, with the name spelled as there).
 
-#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -16,7 +15,5 @@ inline constexpr std::string_view kSetupCodeFileCreated = "escgen.zeb";
 inline constexpr std::string_view kResetCodeFileCreated = "reset.zeb";
 // How zeb's quit command spells the reset file (its "File not found" message shows it).
 inline constexpr std::string_view kResetCodeFileAsCopied = "reset.ZEB";
-// A code file holds a few bytes; anything larger is no code file (a device that never ends).
-inline constexpr std::size_t kCodeFileSizeLimit = 64 * 1024;
 
 }  // namespace platform

@@ -1,10 +1,7 @@
 #include "platform/copy_command.h"
 
-#include <cerrno>
-#include <optional>
 #include <string>
 
-#include "platform/code_file_names.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
 #include "platform/files.h"
@@ -22,21 +19,20 @@ void print_message(dos::Screen& screen, std::string_view text) {
 void copy_file_to_printer(std::string_view file, const std::filesystem::path& dir,
                           PrinterChannel& printer, dos::Screen& screen) {
   const std::filesystem::path path = resolve_dos_path(file, dir);
-  std::optional<std::string> bytes;
+  bool copying = false;
   try {
-    bytes = read_whole_file(path, kCodeFileSizeLimit);
+    read_file_in_pieces(path, [&](std::string_view piece) {
+      copying = true;
+      printer.write(piece);
+    });
   } catch (const FileError& error) {
-    // A code file is a few bytes: a device that never ends, or a huge file, is no code file.
-    if (error.error() == EFBIG) {
-      throw ErrorStop("Cannot read " + std::string(file) + ": " + error.reason());
-    }
-  }
-  if (!bytes) {
+    // Not there, not readable, or not a regular file (a device, a FIFO): not found, as DOS
+    // finds no such file. A read that fails part way is a fault of its own.
+    if (copying) throw ErrorStop("Cannot read " + std::string(file) + ": " + error.reason());
     print_message(screen, "File not found - " + std::string(file));
     print_message(screen, "        0 file(s) copied");
     return;
   }
-  printer.write(*bytes);
   print_message(screen, "        1 file(s) copied");
 }
 

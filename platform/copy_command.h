@@ -3,8 +3,10 @@
 // file's bytes go to the program's own printer channel, in order with everything else it
 // printed, and the screen shows the messages DOS would ("        1 file(s) copied", or
 // "File not found - FILE" and "        0 file(s) copied"). The outcome is not reported back.
-// A file larger than kCodeFileSizeLimit (a symlink to /dev/zero) stops with ErrorStop
-// "Cannot read FILE: larger than 65536 bytes" instead of being read until memory runs out.
+// The file is copied in pieces, whatever its size (a printer's soft font may be large). One
+// that is not a regular file (a device, a FIFO, a symlink to /dev/zero) is not found: it is
+// judged by its type on the open descriptor, never read. A read that fails part way stops
+// with ErrorStop "Cannot read FILE: reason".
 
 #include <filesystem>
 #include <string_view>

@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_step_hook.h"
 #include "platform/interrupt.h"
 #include "platform/write_calls.h"
 
@@ -35,6 +38,8 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  // Gives the descriptor up to the caller.
+  int release() { return std::exchange(fd_, -1); }
   // Closes it; the errno of a failed close, or 0.
   int close() {
     const int fd = fd_;
@@ -80,23 +85,13 @@ mode_t current_umask() {
   return mask;
 }
 
-mode_t new_file_mode() { return 0666 & ~current_umask(); }
-
 fs::path directory_of(const fs::path& path) {
   const fs::path parent = path.parent_path();
   return parent.empty() ? fs::path(".") : parent;
 }
 
-// Syncs a directory so that a rename in it is on the disk; a file system that cannot sync
-// directories is no fault.
-void sync_directory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 constexpr std::size_t kWriteBlock = 64 * 1024;
+constexpr std::size_t kCopyBlock = 1024 * 1024;
 
 // The temporaries being written, so that a signal that ends the program can remove them. A
 // replacement may be made on one thread and committed on another: the slots are lock-free
@@ -128,70 +123,94 @@ void release_slot(int& index) {
   index = -1;
 }
 
-// A new empty file `dir`/.NAME.XXXXXX, created exclusively; its path in `temporary`.
-int create_temporary(const fs::path& target, fs::path& temporary) {
-  std::string pattern =
-      (directory_of(target) / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) fail(FileStep::kCreate, target, errno);
-  temporary = pattern;
-  return fd;
-}
-
-// Copies the content of the file at `from` over the file at `to`, in place: the fallback for
-// a rename that cannot cross to the target's file system.
-int copy_in_place(const fs::path& from, const fs::path& to) {
-  std::string bytes;
-  try {
-    bytes = read_whole_file(from, kNoSizeLimit);
-  } catch (const FileError& error) {
-    return error.error();
-  }
-  Descriptor out(::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (out.get() < 0) return errno;
-  int error = write_all(out.get(), bytes);
-  if (error == 0 && ::fsync(out.get()) != 0) error = errno;
-  const int close_error = out.close();
-  return error != 0 ? error : close_error;
-}
-
-// Renames `from` over `to`, copying when the rename cannot be done on this file system; the
-// errno of the failure, or 0. After a copy `from` is removed.
-int move_over(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
-  const int error = errno;
-  if (error != EXDEV && error != EBUSY) return error;
-  struct stat st {};
-  if (::stat(to.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return error;
-  const int copy_error = copy_in_place(from, to);
-  if (copy_error == 0) ::unlink(from.c_str());
-  return copy_error;
-}
-
-// Writes `bytes` as the new file `path` (which must not exist) and syncs it.
-void write_new_file(const fs::path& path, std::string_view bytes, mode_t mode) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (fd.get() < 0) fail(FileStep::kCreate, path, errno);
-  int error = write_all(fd.get(), bytes);
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  const int close_error = fd.close();
-  if (error == 0) error = close_error;
-  if (error != 0) fail(FileStep::kWrite, path, error);
-}
-
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
+// True for the names mkostemp makes of `prefix`: the prefix and six more characters.
+bool temporary_of(std::string_view name, std::string_view prefix) {
+  return name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix;
 }
 
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
+// Removes the temporaries named `prefix` + six characters in `dir` that no live program
+// holds: a program locks its temporary while it writes it, so one whose lock can be taken was
+// left by a program that was killed.
+void remove_stale_temporaries(const fs::path& dir, std::string_view prefix) {
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const fs::path path = it->path();
+    if (!temporary_of(path.filename().native(), prefix)) continue;
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev) {
+      continue;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  }
+}
+
+// The copy loop of overwrite_in_place and copy_to_new_file: the bytes of `in` from its start
+// written over `out` from its start, `out` cut to their length and synced.
+int copy_descriptor(int in, int out) {
+  std::string buffer(kCopyBlock, '\0');
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(in, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(n)) {
+      const ssize_t w =
+          ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(n) - done, at + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += static_cast<std::size_t>(w);
+    }
+    at += n;
+  }
+  if (::ftruncate(out, at) != 0) return errno;
+  if (::fsync(out) != 0) return errno;
+  return 0;
+}
+
+// Replaces the regular file `to` by `from` with a rename, or, where `to` cannot be renamed
+// over (another file system, a mount point of its own), by writing it in place after its old
+// bytes are kept in a file beside `from`; when that write fails they are put back. After
+// success `from` is gone. Throws FileError (kReplace) naming `shown_as`.
+void move_over(const fs::path& from, const fs::path& to, const fs::path& shown_as) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return;
+  const int error = errno;
+  struct stat st {};
+  if ((error != EXDEV && error != EBUSY) || ::stat(to.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fail(FileStep::kReplace, shown_as, error);
+  }
+  std::string pattern =
+      (directory_of(from) / ("." + to.filename().string() + ".old-XXXXXX")).string();
+  const int kept_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (kept_fd < 0) fail(FileStep::kReplace, shown_as, errno);
+  const fs::path kept = pattern;
+  if (const int copy_error = copy_file_into(to, kept_fd)) {
+    ::close(kept_fd);
+    ::unlink(kept.c_str());
+    fail(FileStep::kReplace, shown_as, copy_error);
+  }
+  ::close(kept_fd);
+  file_step(FileStepKind::kInPlace, 1, to);
+  if (const int write_error = overwrite_in_place(from, to)) {
+    if (overwrite_in_place(kept, to) == 0) {
+      ::unlink(kept.c_str());
+      fail(FileStep::kReplace, shown_as, write_error);
+    }
+    throw FileError(
+        FileStep::kReplace, shown_as,
+        std::string(std::strerror(write_error)) + "; its old content is kept in " + kept.string(),
+        write_error);
+  }
+  ::unlink(kept.c_str());
+  ::unlink(from.c_str());
 }
 
 }  // namespace
@@ -203,52 +222,180 @@ FileError::FileError(FileStep step, fs::path path, std::string reason, int error
       reason_(std::move(reason)),
       error_(error) {}
 
-namespace {
+bool FileError::not_a_regular_file() const {
+  return error_ == EINVAL && reason_ == kNotRegularFile;
+}
 
-// Reads to the end into `bytes`; a regular file's size is reserved first, so that a large
-// file is read without a second copy.
-void read_into(int fd, const fs::path& name, std::size_t size_limit, std::string& bytes) {
+int open_regular_file(const fs::path& path) {
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) fail(FileStep::kRead, path, errno);
   struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (regular && st.st_size > 0) {
-    bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), size_limit));
+  if (::fstat(fd.get(), &st) != 0) fail(FileStep::kRead, path, errno);
+  if (S_ISDIR(st.st_mode)) fail(FileStep::kRead, path, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw FileError(FileStep::kRead, path, std::string(kNotRegularFile), EINVAL);
   }
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return fd.release();
+}
+
+std::string read_whole_file(const fs::path& path, std::size_t size_limit) {
+  Descriptor fd(open_regular_file(path));
+  const auto too_large = [&] {
+    return FileError(FileStep::kRead, path, "larger than " + std::to_string(size_limit) + " bytes",
+                     EFBIG);
+  };
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(FileStep::kRead, path, errno);
+  // A sparse or huge file is refused before a byte of it is read.
+  if (static_cast<std::uint64_t>(st.st_size) > size_limit) throw too_large();
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[64 * 1024];
   for (;;) {
-    // A FIFO or device may keep a read waiting for good: a stop signal ends the wait.
-    if (!regular) wait_until_readable(fd);
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(FileStep::kRead, name, errno);
-    if (n == 0) return;
+    if (n < 0) fail(FileStep::kRead, path, errno);
+    if (n == 0) return bytes;
+    // The file may grow while it is read.
+    if (static_cast<std::size_t>(n) > size_limit - bytes.size()) throw too_large();
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string read_whole_stream(const fs::path& path, std::size_t size_limit) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) fail(FileStep::kRead, path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(FileStep::kRead, path, errno);
+  if (!S_ISFIFO(st.st_mode)) {
+    fd.close();
+    return read_whole_file(path, size_limit);  // judged as a regular file must be
+  }
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    wait_until_readable(fd.get());
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) fail(FileStep::kRead, path, errno);
+    if (n == 0) return bytes;
     if (static_cast<std::size_t>(n) > size_limit - bytes.size()) {
-      throw FileError(FileStep::kRead, name, "larger than " + std::to_string(size_limit) + " bytes",
+      throw FileError(FileStep::kRead, path, "larger than " + std::to_string(size_limit) + " bytes",
                       EFBIG);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
-}  // namespace
-
-std::string read_whole_descriptor(int fd, const fs::path& name, std::size_t size_limit) {
-  std::string bytes;
-  read_into(fd, name, size_limit, bytes);
-  return bytes;
+void read_file_in_pieces(const fs::path& path, const std::function<void(std::string_view)>& take) {
+  Descriptor fd(open_regular_file(path));
+  std::string buffer(64 * 1024, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(FileStep::kRead, path, errno);
+    if (n == 0) return;
+    take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
 }
 
-std::string read_whole_file(const fs::path& path, std::size_t size_limit) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) fail(FileStep::kRead, path, errno);
+unsigned new_file_mode() { return 0666 & ~current_umask(); }
+
+void sync_directory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int create_temporary_file(const fs::path& dir, const fs::path& target, fs::path& temporary) {
+  const std::string prefix = "." + target.filename().string() + ".tmp-";
+  remove_stale_temporaries(dir, prefix);
+  for (;;) {
+    std::string pattern = (dir / (prefix + "XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) fail(FileStep::kCreate, target, errno);
+    // Locked while it lives. Another program's clean-up may have taken it between its
+    // creation and the lock: then it has no name any more, and another one is made.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      ::close(fd);
+      continue;
+    }
+    temporary = pattern;
+    return fd;
+  }
+}
+
+int rename_without_replacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int error = errno;
+  if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return error;
+  // A file system without the flag: a hard link fails when the name exists.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  error = errno;
+  if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS && error != EMLINK) return error;
+  // Nor hard links (FAT): the name is claimed by an exclusive create, then renamed over.
+  const int claim = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (claim < 0) return errno;
+  ::close(claim);
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    error = errno;
+    ::unlink(to.c_str());
+    return error;
+  }
+  return 0;
+}
+
+int overwrite_in_place(const fs::path& from, const fs::path& to) {
+  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return errno;
+  Descriptor out(::open(to.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (out.get() < 0) return errno;
   struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) fail(FileStep::kRead, path, EISDIR);
-  std::string bytes;
-  read_into(fd.get(), path, size_limit, bytes);
-  return bytes;
+  if (::fstat(out.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  const int error = copy_descriptor(in.get(), out.get());
+  const int close_error = out.close();
+  return error != 0 ? error : close_error;
+}
+
+void write_new_file(const fs::path& path, std::string_view bytes, unsigned mode,
+                    const fs::path& shown_as) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (fd.get() < 0) fail(FileStep::kCreate, shown_as, errno);
+  // The mode exactly, as the old file had it: no umask in between.
+  int error = ::fchmod(fd.get(), static_cast<mode_t>(mode)) != 0 ? errno : 0;
+  if (error == 0) error = write_all(fd.get(), bytes);
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  const int close_error = fd.close();
+  if (error == 0) error = close_error;
+  if (error != 0) {
+    ::unlink(path.c_str());
+    fail(FileStep::kWrite, shown_as, error);
+  }
+}
+
+int copy_file_into(const fs::path& from, int out) {
+  Descriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (in.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  if (::fchmod(out, st.st_mode & 07777) != 0) return errno;
+  return copy_descriptor(in.get(), out);
 }
 
 FileReplacement::FileReplacement(const fs::path& target, const ReplaceOptions& options)
-    : target_(target) {
+    : target_(target), replace_existing_(options.replace_existing) {
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) fail(FileStep::kWrite, target, EISDIR);
@@ -259,13 +406,15 @@ FileReplacement::FileReplacement(const fs::path& target, const ReplaceOptions& o
     if (fd_ < 0) fail(FileStep::kWrite, target, errno);
     return;
   }
+  // Refused early, before the content is made; the rename at the end refuses it again should
+  // another program put a file there meanwhile.
   if (exists && !options.replace_existing) {
     throw FileError(FileStep::kRefused, target, "the file exists", EEXIST);
   }
   if (exists && options.refuse_write_protected && ::access(target.c_str(), W_OK) != 0) {
     fail(FileStep::kWrite, target, errno);
   }
-  fd_ = create_temporary(target, temporary_);
+  fd_ = create_temporary_file(directory_of(target), target, temporary_);
   slot_ = claim_slot(temporary_);
   const mode_t mode = exists && options.keep_mode ? (old.st_mode & 07777) : new_file_mode();
   if (::fchmod(fd_, mode) != 0) fail_and_discard(FileStep::kWrite, errno);
@@ -274,9 +423,9 @@ FileReplacement::FileReplacement(const fs::path& target, const ReplaceOptions& o
 FileReplacement::~FileReplacement() { discard(); }
 
 void FileReplacement::discard() noexcept {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   release_slot(slot_);
 }
@@ -305,13 +454,30 @@ void FileReplacement::send() {
 void FileReplacement::commit() {
   if (fd_ < 0) fail(FileStep::kWrite, target_, EBADF);
   send();
-  if (!temporary_.empty() && ::fsync(fd_) != 0) fail_and_discard(FileStep::kWrite, errno);
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0 && errno != EINTR) fail_and_discard(FileStep::kWrite, errno);
-  if (temporary_.empty()) return;
-  if (const int error = move_over(temporary_, target_)) fail_and_discard(FileStep::kReplace, error);
+  if (temporary_.empty()) {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR) fail(FileStep::kWrite, target_, errno);
+    return;
+  }
+  // The temporary stays open, and so locked, until it has its place: its content is on the
+  // disk once fsync has returned.
+  if (::fsync(fd_) != 0) fail_and_discard(FileStep::kWrite, errno);
+  file_step(FileStepKind::kRename, 1, target_);
+  if (replace_existing_) {
+    try {
+      move_over(temporary_, target_, target_);
+    } catch (...) {
+      discard();
+      throw;
+    }
+  } else if (const int error = rename_without_replacing(temporary_, target_)) {
+    discard();
+    if (error == EEXIST) throw FileError(FileStep::kRefused, target_, "the file exists", EEXIST);
+    fail(FileStep::kReplace, target_, error);
+  }
   temporary_.clear();
   release_slot(slot_);
+  ::close(std::exchange(fd_, -1));
   sync_directory(directory_of(target_));
 }
 
@@ -333,121 +499,33 @@ void replace_file(const fs::path& target, std::string_view bytes, const ReplaceO
       target, [bytes](FileSink& sink) { sink.write(bytes); }, options);
 }
 
-void replace_files_together(const fs::path& dir, const std::vector<NamedContent>& files) {
-  struct stat dir_status {};
-  if (::stat(dir.c_str(), &dir_status) != 0) {
-    if (errno != ENOENT) fail(FileStep::kRead, dir, errno);
-    // A new directory: filled beside and renamed into place in one step.
-    std::string pattern =
-        (directory_of(dir) / ("." + dir.filename().string() + ".tmp-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) fail(FileStep::kCreate, dir, errno);
-    const fs::path staging = pattern;
-    try {
-      ::chmod(staging.c_str(), 0777 & ~current_umask());  // as a plain mkdir
-      for (const NamedContent& file : files) {
-        write_new_file(staging / file.name, file.bytes, new_file_mode());
-      }
-      sync_directory(staging);
-      if (::rename(staging.c_str(), dir.c_str()) != 0) fail(FileStep::kCreate, dir, errno);
-    } catch (...) {
-      remove_quietly(staging);
-      throw;
-    }
-    sync_directory(directory_of(dir));
-    return;
+bool same_dos_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
   }
-  if (!S_ISDIR(dir_status.st_mode)) fail(FileStep::kWrite, dir, ENOTDIR);
+  return true;
+}
 
-  // Where each file goes, and whether an old one is there.
-  struct Entry {
-    fs::path target;          // dir / name
-    fs::path other_spelling;  // an old file of the name in another letter case, removed after
-    fs::path fresh;           // the new content, in the staging directory
-    fs::path old;             // the old content, kept there
-    bool had_old = false;
-    mode_t mode = 0;
-    bool replaced = false;
-  };
-  std::vector<Entry> entries;
-  for (const NamedContent& file : files) {
-    Entry entry;
-    entry.target = dir / file.name;
-    const fs::path existing = find_dos_name(dir, file.name);
-    entry.mode = new_file_mode();
-    struct stat st {};
-    if (::stat(existing.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) fail(FileStep::kReplace, existing, EISDIR);
-      if (!S_ISREG(st.st_mode)) {
-        throw FileError(FileStep::kReplace, existing, "not a regular file", EINVAL);
-      }
-      entry.mode = st.st_mode & 07777;
-      if (existing == entry.target) {
-        entry.had_old = true;
-      } else {
-        entry.other_spelling = existing;
-      }
-    } else if (errno != ENOENT) {
-      fail(FileStep::kReplace, existing, errno);
-    }
-    entries.push_back(std::move(entry));
+std::vector<std::string> find_dos_spellings(const fs::path& dir, std::string_view name) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    if (same_dos_name(entry, name)) found.push_back(std::move(entry));
   }
-
-  std::string pattern = (dir / (std::string(kStagingPrefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) fail(FileStep::kCreate, dir / kStagingPrefix, errno);
-  const fs::path staging = pattern;
-  try {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      Entry& entry = entries[i];
-      entry.fresh = staging / files[i].name;
-      write_new_file(entry.fresh, files[i].bytes, entry.mode);
-      if (entry.had_old) {
-        // The old file stays reachable under a second name until every new one is in place.
-        entry.old = staging / (files[i].name + ".old");
-        if (::link(entry.target.c_str(), entry.old.c_str()) != 0) {
-          write_new_file(entry.old, read_whole_file(entry.target, kNoSizeLimit), entry.mode);
-        }
-      }
-    }
-    sync_directory(staging);
-    for (Entry& entry : entries) {
-      if (const int error = move_over(entry.fresh, entry.target)) {
-        // Back to the old set: what was replaced gets its old file, what was new goes.
-        for (Entry& done : entries) {
-          if (!done.replaced) continue;
-          if (done.had_old) {
-            move_over(done.old, done.target);
-          } else {
-            ::unlink(done.target.c_str());
-          }
-        }
-        sync_directory(dir);
-        fail(FileStep::kReplace, entry.target, error);
-      }
-      entry.replaced = true;
-    }
-    // A copy under another letter case would hide or shadow the new file.
-    for (const Entry& entry : entries) {
-      if (!entry.other_spelling.empty()) ::unlink(entry.other_spelling.c_str());
-    }
-    sync_directory(dir);
-  } catch (...) {
-    remove_quietly(staging);
-    throw;
-  }
-  remove_quietly(staging);
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::optional<std::string> find_dos_spelling(const fs::path& dir, std::string_view name) {
   std::error_code error;
   if (name == "." || name == "..") return std::string(name);
   if (fs::exists(fs::symlink_status(dir / name, error))) return std::string(name);
-  std::optional<std::string> found;
-  fs::directory_iterator it(dir, error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    if (same_ignoring_case(entry, name) && (!found || entry < *found)) found = entry;
-  }
-  return found;
+  std::vector<std::string> found = find_dos_spellings(dir, name);
+  if (found.empty()) return std::nullopt;
+  return found.front();
 }
 
 fs::path find_dos_name(const fs::path& dir, std::string_view name) {
@@ -464,6 +542,16 @@ void make_standard_descriptors_valid() {
       ::close(opened);
     }
   }
+}
+
+namespace {
+std::atomic<FileStepHook> file_step_hook{nullptr};
+}  // namespace
+
+void set_file_step_hook(FileStepHook hook) { file_step_hook.store(hook); }
+
+void file_step(FileStepKind kind, int number, const fs::path& target) {
+  if (const FileStepHook hook = file_step_hook.load()) hook(kind, number, target);
 }
 
 }  // namespace platform

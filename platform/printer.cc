@@ -143,9 +143,12 @@ class DevicePrinter : public PrinterChannel {
       if (n < 0) {
         int err = errno;
         pieces_.clear();
-        // A command that stopped reading because it failed is reported as that failure.
-        if (err == EPIPE) check_command();
-        release(false);
+        // A command that stopped reading has ended or is about to: it is waited for, so that
+        // a failure is reported as the command's status, not as the broken pipe.
+        const int status = release(true);
+        if (err == EPIPE && command_status_failed(status)) {
+          throw ErrorStop("Printer " + describe(device_) + " failed: " + status_text(status));
+        }
         throw ErrorStop("Cannot write to printer " + describe(device_) + ": " + std::strerror(err));
       }
       pieces_.drop(static_cast<std::size_t>(n));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/error_stop.h"
+#include "platform/files.h"
 
 namespace platform {
 namespace {
@@ -166,9 +167,19 @@ bool RecordFile::take_status() {
 
 bool RecordFile::refresh() {
   if (in_memory_ || fd_ < 0) return false;
-  // The path may name another file now (a copy renamed over the old one): read that one.
+  // The path may name another file now (a copy renamed over the old one): read that one. A
+  // replacement may also have spelt the name anew (indiv2.dat for INDIV2.DAT).
   struct stat named {};
-  if (::stat(path_.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+  bool named_exists = ::stat(path_.c_str(), &named) == 0;
+  if (!named_exists && errno == ENOENT) {
+    const std::filesystem::path dir =
+        path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+    if (const auto spelling = find_dos_spelling(dir, path_.filename().string())) {
+      path_ = dir / *spelling;
+      named_exists = ::stat(path_.c_str(), &named) == 0;
+    }
+  }
+  if (named_exists && S_ISREG(named.st_mode) &&
       (named.st_dev != device_ || named.st_ino != inode_)) {
     const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};

@@ -42,6 +42,13 @@ if ! cmake --build "$out" -j "$jobs" --target $targets >> "$build_log" 2>&1; the
 fi
 
 mkdir -p "$out/findings"
+# The targets' scratch directories go under one directory of this run (on the memory file
+# system when there is one), removed at the end: a target that libFuzzer ends at a timeout or
+# a memory limit never runs its own exit handler.
+scratch_base=/dev/shm
+[ -d "$scratch_base" ] && [ -w "$scratch_base" ] || scratch_base=${TMPDIR:-/tmp}
+scratch=$(mktemp -d "$scratch_base/zeb-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 # Every target runs at the same time, each on one core, for the same FUZZ_SECONDS.
 for t in $targets; do
   name=${t%_fuzzer}
@@ -49,8 +56,9 @@ for t in $targets; do
   mkdir -p "$corpus"
   seeds=$top/tests/fuzz/corpus/$name
   bin=$(find "$out" -type f -name "$t" -perm -u+x | head -n 1)
+  mkdir -p "$scratch/$name"
   (
-    if "$bin" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+    if TMPDIR=$scratch/$name "$bin" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$out/findings/$name-" "$corpus" "$seeds" > "$out/$name.log" 2>&1; then
       echo ok > "$out/$name.result"
     else

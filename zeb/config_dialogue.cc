@@ -68,8 +68,10 @@ DialogueAnswers ask_configuration(dos::Console& console) {
   DialogueAnswers answers;
   card_printer::CardSettings& a = answers.settings;
 
+  // "<" or ">" would end the path in ZEB.CFG and let the rest of the answer be read as
+  // option codes.
   a.data_path =
-      basic::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ");
+      basic::ask_text(console, "Enter the path that contains PAF.  Example c:\\paf\\data ", ",<>");
   screen.new_line();
 
   a.pause = ask_letter(console, "Do you want to pause between cards? ", kYesNo);

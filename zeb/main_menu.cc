@@ -54,15 +54,19 @@ class RangeValues : public card_printer::ValueSource {
 class Menu {
  public:
   Menu(card_printer::CardEnvironment& env, dos::Console& console,
-       const std::filesystem::path& current_dir, const CardPrinters& printers)
-      : env_(env), console_(console), current_dir_(current_dir), printers_(printers) {}
+       const std::filesystem::path& current_dir, const CardPrinters& printers,
+       const DataLock& lock_data)
+      : env_(env),
+        console_(console),
+        current_dir_(current_dir),
+        printers_(printers),
+        lock_data_(lock_data) {}
 
   int run() {
     dos::Screen& screen = console_.screen();
     for (;;) {
       show_menu_screen(screen);
       char entry = wait_for_digit();
-      if (env_.db.refresh()) env_.caches.forget();
       screen.clear();
       switch (entry) {
         case '1':
@@ -123,7 +127,22 @@ class Menu {
     float value = basic::ask_number(console_, kind.single_prompt, [](float v) {
       return card_printer::selected_record_number(v).has_value();
     });
+    print_card_alone(value, marriage);
+  }
+
+  void print_card_alone(float value, bool marriage) {
+    const platform::DirectoryLock reading = read_data();
     print_card(value, marriage);
+  }
+
+  // The data files may not be replaced while cards are printed from them (a reader's lock),
+  // and another program may have changed them since the last entry: then the texts kept from
+  // them are forgotten.
+  platform::DirectoryLock read_data() {
+    platform::DirectoryLock lock;
+    if (lock_data_) lock = lock_data_();
+    if (env_.db.refresh()) env_.caches.forget();
+    return lock;
   }
 
   void list(const SelectionKind& kind, bool marriage) {
@@ -140,6 +159,7 @@ class Menu {
   }
 
   void print_cards(card_printer::ValueSource& values, bool marriage) {
+    const platform::DirectoryLock reading = read_data();
     if (printers_.lay_out_ahead) {
       card_printer::print_cards_in_order(
           env_, marriage ? card_printer::CardKind::kMarriage : card_printer::CardKind::kIndividual,
@@ -171,6 +191,7 @@ class Menu {
   dos::Console& console_;
   const std::filesystem::path& current_dir_;
   const CardPrinters& printers_;
+  const DataLock& lock_data_;
 };
 
 }  // namespace
@@ -180,8 +201,9 @@ CardPrinters real_card_printers() {
 }
 
 int run_main_menu(card_printer::CardEnvironment& env, dos::Console& console,
-                  const std::filesystem::path& current_dir, const CardPrinters& printers) {
-  return Menu(env, console, current_dir, printers).run();
+                  const std::filesystem::path& current_dir, const CardPrinters& printers,
+                  const DataLock& lock_data) {
+  return Menu(env, console, current_dir, printers, lock_data).run();
 }
 
 }  // namespace zeb

@@ -12,6 +12,7 @@
 #include "card_printer/card_environment.h"
 #include "card_printer/record_selection.h"
 #include "dos/console.h"
+#include "platform/directory_lock.h"
 
 namespace zeb {
 
@@ -26,13 +27,19 @@ struct CardPrinters {
 };
 CardPrinters real_card_printers();
 
+// Takes the reader's lock of the data directory for the cards of one menu entry (an empty lock
+// where there is nothing to lock).
+using DataLock = std::function<platform::DirectoryLock()>;
+
 // Shows the menu on `console` and performs entries until entry 0; the cards' prompts are
-// those of `env` (ConsolePrompts on the same console). Before each entry the database looks
-// at its files again (another program may have changed them) and, when they changed, the texts
-// kept from them are forgotten. Entry 0 which copies reset.ZEB from
-// `current_dir` to the printer, clears the screen and returns exit status 0.
+// those of `env` (ConsolePrompts on the same console). Before the cards of an entry are
+// printed, `lock_data` (when given) is held for them, and the database looks at its files
+// again (another program may have changed them); when they changed, the texts kept from them
+// are forgotten. Entry 0 copies reset.ZEB from `current_dir` to the printer, clears the screen
+// and returns exit status 0.
 int run_main_menu(card_printer::CardEnvironment& env, dos::Console& console,
                   const std::filesystem::path& current_dir,
-                  const CardPrinters& printers = real_card_printers());
+                  const CardPrinters& printers = real_card_printers(),
+                  const DataLock& lock_data = {});
 
 }  // namespace zeb

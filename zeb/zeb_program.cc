@@ -1,7 +1,10 @@
 #include "zeb/zeb_program.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "basic/questions.h"
 #include "card_printer/card_form.h"
 #include "card_printer/option_file.h"
 #include "card_printer/options.h"
@@ -10,6 +13,7 @@
 #include "platform/copy_command.h"
 #include "platform/dos_path.h"
 #include "platform/error_stop.h"
+#include "platform/files.h"
 #include "zeb/config_dialogue.h"
 #include "zeb/console_prompts.h"
 #include "zeb/screens.h"
@@ -31,13 +35,45 @@ std::string read_options(const std::filesystem::path& option_file,
   return content->option_string;
 }
 
+// What the data directory's lock and journal have to say, on the screen as it happens.
+paf::OpenNotices screen_notices(dos::Console& console, std::vector<std::string>* recovered) {
+  paf::OpenNotices notices;
+  const auto show = [&console](const std::string& text) {
+    dos::Screen& screen = console.screen();
+    if (screen.column() != 1) screen.new_line();
+    screen.print_line(text);
+    console.show();
+  };
+  notices.waiting = show;
+  notices.warning = show;
+  notices.recovered = [show, recovered](const std::string& text) {
+    show(text);
+    if (recovered) recovered->push_back(text);
+  };
+  return notices;
+}
+
 // The data path names the directory as DOS appends "\\indiv2.dat" to it: an empty path is
 // the root directory.
+std::filesystem::path data_directory(const std::string& data_path,
+                                     const std::filesystem::path& current_dir) {
+  return platform::resolve_dos_path(data_path + "\\", current_dir);
+}
+
 paf::Database open_data(const std::string& data_path, const std::filesystem::path& current_dir,
-                        const ZebEnvironment& env) {
-  const std::filesystem::path dir = platform::resolve_dos_path(data_path + "\\", current_dir);
+                        dos::Console& console, const ZebEnvironment& env) {
+  const std::filesystem::path dir = data_directory(data_path, current_dir);
+  // A replacement of the files that a stopped program left half done is ended first; the
+  // screen says so, and the user reads it before the menu.
+  std::vector<std::string> recovered;
   try {
-    return env.open_data(dir);
+    paf::Database db = env.open_data(dir, screen_notices(console, &recovered));
+    if (!recovered.empty()) {
+      console.screen().print("Hit any key to continue");
+      basic::wait_any_key(console);
+      console.screen().clear();
+    }
+    return db;
   } catch (const paf::DatabaseError& error) {
     if (error.fault() == paf::DatabaseFault::kNoDirectory ||
         error.fault() == paf::DatabaseFault::kNotADirectory) {
@@ -88,7 +124,7 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
   const card_printer::CardForm form = card_printer::resolve_card_form(settings);
   const card_printer::BoxCharacters box = choose_box_characters(form, replacement_characters);
 
-  const paf::Database db = open_data(settings.data_path, env.current_dir, env);
+  const paf::Database db = open_data(settings.data_path, env.current_dir, console, env);
   platform::PrinterChannel& printer =
       env.open_printer(platform::printer_device_for_port(settings.port));
 
@@ -96,7 +132,15 @@ int run_zeb(std::string command_line, dos::Console& console, const ZebEnvironmen
 
   ConsolePrompts prompts(console);
   card_printer::CardEnvironment card_env{form, box, db, printer, prompts};
-  return run_main_menu(card_env, console, env.current_dir, env.cards);
+  const std::filesystem::path data_dir = data_directory(settings.data_path, env.current_dir);
+  const DataLock lock_data = [&] {
+    try {
+      return env.lock_data(data_dir, screen_notices(console, nullptr));
+    } catch (const paf::DatabaseError& error) {
+      throw platform::ErrorStop(error.what());
+    }
+  };
+  return run_main_menu(card_env, console, env.current_dir, env.cards, lock_data);
 }
 
 }  // namespace zeb

@@ -24,10 +24,19 @@ struct ZebEnvironment {
   // The cards the menu prints with.
   CardPrinters cards = real_card_printers();
   // Opens the database of the data directory (resolved from the data path), a missing file
-  // created empty; throws paf::DatabaseError. A fuzz target hands over bytes from memory.
-  std::function<paf::Database(const std::filesystem::path& dir)> open_data =
-      [](const std::filesystem::path& dir) {
-        return paf::open_database(dir, paf::kCreateMissingFiles);
+  // created empty, after a replacement that a stopped program left half done is ended
+  // (`notices` says so on the screen); throws paf::DatabaseError. A fuzz target hands over
+  // bytes from memory.
+  std::function<paf::Database(const std::filesystem::path& dir, const paf::OpenNotices& notices)>
+      open_data = [](const std::filesystem::path& dir, const paf::OpenNotices& notices) {
+        return paf::open_database(dir, paf::kCreateMissingFiles, notices);
+      };
+  // Takes the reader's lock of the data directory for the cards of a menu entry; throws
+  // paf::DatabaseError.
+  std::function<platform::DirectoryLock(const std::filesystem::path& dir,
+                                        const paf::OpenNotices& notices)>
+      lock_data = [](const std::filesystem::path& dir, const paf::OpenNotices& notices) {
+        return paf::lock_database(dir, platform::LockMode::kShared, notices);
       };
 };
 

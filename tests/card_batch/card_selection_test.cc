@@ -234,7 +234,7 @@ class FamilyLineCards : public testing::Test {
   }
   CardSource open(const std::string& source) {
     std::ostringstream report;
-    return open_card_source(source, temp_.path(), report);
+    return open_card_source(source, temp_.path(), report, report);
   }
   test_support::TempDir temp_;
 };

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -237,14 +238,43 @@ TEST_F(FilesE2e, TheDialogueWritesZebCfgAndNothingThroughAPlantedSymlink) {
   EXPECT_EQ(read_file(dir_ / "ZEB.CFG").rfind("<PAF>", 0), 0u) << read_file(dir_ / "ZEB.CFG");
 }
 
-TEST_F(FilesE2e, ACodeFileThatNeverEndsStops) {
-  fs::create_symlink("/dev/zero", dir_ / "ESCGEN.ZEB");
+// A code file that is a device or a FIFO is judged by its type and never read: it counts as
+// missing (reading /dev/zero would never end, opening a FIFO would wait for a writer).
+TEST_F(FilesE2e, ACodeFileThatIsNotARegularFileIsNotFound) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"a device that never ends", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a FIFO without a writer", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "ESCGEN.ZEB");
+    c.make(dir_ / "ESCGEN.ZEB");
+    fs::remove(dir_ / "printer.out");
+    auto s = zeb({"<paf> WN"}, (dir_ / "printer.out").string());
+    ASSERT_TRUE(s->wait_for_text("0  Quit")) << s->screen_dump();
+    s->type("0");
+    EXPECT_TRUE(s->wait_for_exit_code(0)) << s->screen_dump();
+    EXPECT_EQ(read_file(dir_ / "printer.out"), "");
+  }
+}
+
+// Code files are the user's own and have no size limit (a printer's soft font may be large);
+// they reach the printer whole, in order with the cards.
+TEST_F(FilesE2e, LargeCodeFilesAreCopiedWhole) {
+  std::string font(100 * 1000, '\0');
+  for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<char>(i * 7 % 251);
+  const std::string reset(5 * 1000 * 1000, 'R');
+  write_file(dir_ / "ESCGEN.ZEB", font);
+  write_file(dir_ / "RESET.ZEB", reset);
   auto s = zeb({"<paf> WN"}, (dir_ / "printer.out").string());
-  EXPECT_TRUE(s->wait_for_text("Cannot read ESCGEN.ZEB: larger than 65536 bytes"))
-      << s->screen_dump();
-  EXPECT_TRUE(s->wait_for_text("Hit any key to return to system"));
-  s->type(" ");
-  EXPECT_TRUE(s->wait_for_exit_code(1));
+  ASSERT_TRUE(s->wait_for_text("0  Quit")) << s->screen_dump();
+  s->type("0");
+  EXPECT_TRUE(s->wait_for_exit_code(0)) << s->screen_dump();
+  EXPECT_TRUE(read_file(dir_ / "printer.out") == font + reset);
 }
 
 TEST_F(FilesE2e, APrinterCommandThatIsNotInstalledIsReportedAtTheStart) {

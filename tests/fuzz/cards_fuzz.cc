@@ -16,7 +16,7 @@
 //   rin, mrin two bytes each; typed: byte % 4 adds 0, 0.5, 0.4 or 0.6 to both; with bit 2
 //             four more bytes give one float typed for both (no card when it selects none)
 //   keys      count byte (count % 16 + 1), then one byte per key of the repeating answers
-//   8 bytes of replacement characters when bit 6 is set
+//   8 bytes of replacement characters when bit 6 is set, read as ZEB.CFG's second line
 //   two-byte lengths of INDIV2.DAT and NAME2.DAT, their bytes, then MARR2.DAT to the end
 #include <algorithm>
 #include <cmath>
@@ -32,6 +32,7 @@
 #include "card_printer/card_output.h"
 #include "card_printer/individual_card.h"
 #include "card_printer/marriage_card.h"
+#include "card_printer/option_file.h"
 #include "card_texts/date_text.h"
 #include "card_texts/name_text.h"
 #include "card_texts/place_text.h"
@@ -242,7 +243,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (form.pause && !has({"\r", "\n"})) pattern.push_back("\r");
 
   std::string replacement = card_printer::kInitialReplacementCharacters;
-  if ((flags & 64) != 0) replacement = input.text(8) + std::string(8, ' ');
+  if ((flags & 64) != 0) {
+    // As zeb reads them from ZEB.CFG's second line; one shorter than eight is not used.
+    const auto content = card_printer::option_file_content("<X>\r\n" + input.text(8) + "\r\n");
+    if (content && content->replacement_characters.size() >= 8) {
+      replacement = content->replacement_characters;
+    }
+  }
   card_printer::BoxCharacters box;
   if (form.line_drawing) {
     box = {"\xDA", "\xBF", "\xC0", "\xD9", "\xB3", "\xC4", "\xC2", " "};

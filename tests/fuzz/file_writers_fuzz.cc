@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool force = input.byte() & 1;
         const paf::DatabaseBuilder family = worked_example::family();
         try {
-          paf_convert::write_database(family, dir / "db", force);
+          paf_convert::write_database(family, dir / "db", force, {});
           const paf::Database db = paf_convert::read_database(dir / "db");
           check(!paf_convert::name_index(db, paf_convert::IndexOrder::kName).empty(),
                 "no name index");

@@ -1,5 +1,6 @@
-// ZEB.CFG from arbitrary bytes: the lines the reader takes, the file read from disk, and the
-// two lines written back and read again unchanged.
+// ZEB.CFG from arbitrary bytes: the lines the reader takes, the file read from disk (control
+// bytes of the second line read as blanks), and the two lines written back and read again
+// unchanged.
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t kept = 0;
   for (const std::string& line : lines) {
     check(line.find('\r') == std::string::npos, "a line holds a carriage return");
+    check(line.find('\n') == std::string::npos, "a line holds a line feed");
     check(line.find('\0') == std::string::npos, "a line holds a NUL");
     kept += line.size();
   }
@@ -40,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       card_printer::read_option_file(file);
   check(content.has_value() == (lines.size() >= 2), "file read disagrees with its lines");
   if (!content) return 0;
-  check(content->option_string == lines[0] && content->replacement_characters == lines[1],
+  std::string replacement = lines[1];
+  for (char& c : replacement) {
+    if (static_cast<unsigned char>(c) < 32 || c == '\x7f') c = ' ';
+  }
+  check(content->option_string == lines[0] && content->replacement_characters == replacement,
         "file read gives other lines");
 
   // What is written is read back as it was.
@@ -49,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(again.has_value() && again->option_string == content->option_string &&
             again->replacement_characters == content->replacement_characters,
         "written option file reads back differently");
-  check(!fs::exists(fuzz::scratch_dir() / "ZEB.CFG.tmp"), "temporary file left behind");
+  for (const auto& entry : fs::directory_iterator(fuzz::scratch_dir())) {
+    check(entry.path().filename().string().rfind(".ZEB.CFG.", 0) != 0,
+          "temporary file left behind");
+  }
   return 0;
 }

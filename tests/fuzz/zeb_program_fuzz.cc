@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return *printer;
   };
   // A data path that names no directory is refused as the real opener refuses it.
-  env.open_data = [&](const fs::path& data_dir) {
+  env.open_data = [&](const fs::path& data_dir, const paf::OpenNotices&) {
     if (!fs::is_directory(data_dir)) return paf::open_database(data_dir, paf::kCreateMissingFiles);
     return paf::Database(
         platform::RecordFile::from_bytes(std::move(individuals), paf::kIndividualRecordLength),

@@ -5,11 +5,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include <set>
 #include <string>
 
+#include "platform/file_journal.h"
+#include "tests/platform/file_test_fixture.h"
 #include "tests/support/failing_writes.h"
 #include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
@@ -27,30 +31,7 @@ namespace fs = std::filesystem;
 using platform::FileError;
 using platform::FileStep;
 
-class Files : public testing::Test {
- protected:
-  fs::path path(const std::string& name) const { return dir_.path() / name; }
-  std::set<std::string> names() const {
-    std::set<std::string> found;
-    for (const auto& e : fs::directory_iterator(dir_.path())) {
-      found.insert(e.path().filename().string());
-    }
-    return found;
-  }
-  // The FileError that `action` throws.
-  template <typename Action>
-  FileError error_of(Action action) {
-    try {
-      action();
-    } catch (const FileError& error) {
-      return error;
-    }
-    ADD_FAILURE() << "no FileError";
-    return FileError(FileStep::kRead, "", "", 0);
-  }
-
-  test_support::TempDir dir_;
-};
+class Files : public platform_test::FileTest {};
 
 platform::ReplaceOptions allowing_replace() {
   platform::ReplaceOptions options;
@@ -69,10 +50,17 @@ TEST_F(Files, ReadsAWholeFileWithinItsLimitAndRefusesMore) {
     std::string reason;
   };
   fs::create_symlink("/dev/zero", path("zero"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   fs::create_directory(path("dir"));
+  // A sparse file of 1.5 GB: refused by its size before anything is read.
+  dir_.write("sparse", "");
+  fs::resize_file(path("sparse"), std::uintmax_t{1536} << 20);
   const Case cases[] = {
       {"past the limit", path("small"), FileStep::kRead, EFBIG, "larger than 2 bytes"},
-      {"a device that never ends", path("zero"), FileStep::kRead, EFBIG, "larger than 2 bytes"},
+      // Judged on the open descriptor before a byte is read: a FIFO never blocks.
+      {"a device that never ends", path("zero"), FileStep::kRead, EINVAL, "Not a regular file"},
+      {"a FIFO without a writer", path("fifo"), FileStep::kRead, EINVAL, "Not a regular file"},
+      {"a sparse file", path("sparse"), FileStep::kRead, EFBIG, "larger than 2 bytes"},
       {"a directory", path("dir"), FileStep::kRead, EISDIR, "Is a directory"},
       {"missing", path("none"), FileStep::kRead, ENOENT, "No such file or directory"},
   };
@@ -84,6 +72,23 @@ TEST_F(Files, ReadsAWholeFileWithinItsLimitAndRefusesMore) {
     EXPECT_EQ(e.reason(), c.reason);
     EXPECT_EQ(e.path(), c.file);
   }
+}
+
+TEST_F(Files, AFileIsReadInPiecesWhateverItsSize) {
+  std::string bytes(200 * 1024 + 3, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 253);
+  dir_.write("font", bytes);
+  std::string got;
+  std::size_t largest = 0;
+  platform::read_file_in_pieces(path("font"), [&](std::string_view piece) {
+    got += piece;
+    largest = std::max(largest, piece.size());
+  });
+  EXPECT_TRUE(got == bytes);
+  EXPECT_LE(largest, 64u * 1024);
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  const FileError e = error_of([&] { platform::read_file_in_pieces(path("fifo"), {}); });
+  EXPECT_TRUE(e.not_a_regular_file());
 }
 
 TEST_F(Files, ANewFileGetsTheUmaskModeAndLeavesNoTemporary) {
@@ -131,6 +136,44 @@ TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndNoTemporary) {
   EXPECT_EQ(names(), std::set<std::string>{"old"});
 }
 
+// Two programs writing one new name without leave to replace: the one that comes second is
+// refused, whenever the other's file appeared, and the first one's file stays.
+TEST_F(Files, ANameThatAppearsWhileTheFileIsMadeIsNotReplaced) {
+  platform::FileReplacement late(path("out.prn"), {});
+  late.write("the second program's cards");
+  dir_.write("out.prn", "the first program's cards");
+  const FileError e = error_of([&] { late.commit(); });
+  EXPECT_EQ(e.step(), FileStep::kRefused);
+  EXPECT_EQ(e.error(), EEXIST);
+  EXPECT_EQ(dir_.read("out.prn"), "the first program's cards");
+  EXPECT_EQ(names(), std::set<std::string>{"out.prn"});
+}
+
+TEST_F(Files, RenamingWithoutReplacingRefusesAnExistingName) {
+  dir_.write("new", "new");
+  dir_.write("taken", "taken");
+  EXPECT_EQ(platform::rename_without_replacing(path("new"), path("taken")), EEXIST);
+  EXPECT_EQ(dir_.read("new"), "new");
+  EXPECT_EQ(dir_.read("taken"), "taken");
+  EXPECT_EQ(platform::rename_without_replacing(path("new"), path("free")), 0);
+  EXPECT_EQ(names(), (std::set<std::string>{"free", "taken"}));
+}
+
+// A program killed while it wrote leaves its temporary; the next replacement of the same file
+// removes it, but never one that a live program holds, nor a file of another name.
+TEST_F(Files, ATemporaryThatAStoppedProgramLeftIsRemovedByTheNextReplacement) {
+  dir_.write(".out.pdf.tmp-Ab12Cd", "left by a killed program");
+  dir_.write(".out.pdf.tmp-Ef34Gh", "being written");
+  dir_.write(".out.pdf.tmp-short", "the user's");
+  dir_.write(".other.pdf.tmp-Ij56Kl", "another file's");
+  const int live = ::open(path(".out.pdf.tmp-Ef34Gh").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  platform::replace_file(path("out.pdf"), "new", {});
+  ::close(live);
+  EXPECT_EQ(names(), (std::set<std::string>{"out.pdf", ".out.pdf.tmp-Ef34Gh", ".out.pdf.tmp-short",
+                                            ".other.pdf.tmp-Ij56Kl"}));
+}
+
 TEST_F(Files, ASymlinkTargetIsReplacedByAFileAndWhatItNamesIsLeftAlone) {
   dir_.write("elsewhere", "keep");
   fs::create_symlink(path("elsewhere"), path("link"));
@@ -171,65 +214,6 @@ TEST_F(Files, ADirectoryTargetIsRefused) {
   const FileError e =
       error_of([&] { platform::replace_file(path("dir"), "x", allowing_replace()); });
   EXPECT_EQ(e.error(), EISDIR);
-}
-
-TEST_F(Files, ASetAppearsAsANewDirectoryWhole) {
-  platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}});
-  EXPECT_EQ(dir_.read("db/a"), "1");
-  EXPECT_EQ(dir_.read("db/b"), "2");
-  EXPECT_EQ(names(), std::set<std::string>{"db"});
-}
-
-TEST_F(Files, ASetReplacesItsFilesAndLeavesTheRestOfTheDirectory) {
-  dir_.write("db/A", "old a");  // another letter case: replaced, and the old spelling goes
-  dir_.write("db/b", "old b");
-  dir_.write("db/mine", "mine");
-  fs::permissions(path("db/b"), fs::perms::owner_read | fs::perms::owner_write);
-  platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
-  EXPECT_EQ(dir_.read("db/a"), "1");
-  EXPECT_EQ(dir_.read("db/b"), "2");
-  EXPECT_EQ(dir_.read("db/c"), "3");
-  EXPECT_EQ(dir_.read("db/mine"), "mine");
-  EXPECT_FALSE(fs::exists(path("db/A")));
-  EXPECT_EQ(fs::status(path("db/b")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(std::distance(fs::directory_iterator(path("db")), {}), 4);
-}
-
-// One file of the set that cannot be replaced: the others keep their old content.
-TEST_F(Files, ASetIsReplacedWholeOrNotAtAll) {
-  dir_.write("db/a", "old a");
-  dir_.write("db/b", "old b");
-  dir_.write("db/c/inside", "a directory where a file should be");
-  const FileError e = error_of([&] {
-    platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
-  });
-  EXPECT_EQ(e.step(), FileStep::kReplace);
-  EXPECT_EQ(e.path(), path("db/c"));
-  EXPECT_EQ(dir_.read("db/a"), "old a");
-  EXPECT_EQ(dir_.read("db/b"), "old b");
-  EXPECT_EQ(std::distance(fs::directory_iterator(path("db")), {}), 3);
-}
-
-// The rename of the last file fails after the first two are in place (an immutable file, for
-// root too): the first two get their old content back.
-TEST_F(Files, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
-  dir_.write("db/a", "old a");
-  dir_.write("db/b", "old b");
-  dir_.write("db/c", "old c");
-  const std::string chattr = "chattr +i " + path("db/c").string() + " 2>/dev/null";
-  if (std::system(chattr.c_str()) != 0) GTEST_SKIP() << "chattr +i is not available here";
-  struct Unprotect {
-    fs::path file;
-    ~Unprotect() { std::system(("chattr -i " + file.string()).c_str()); }
-  } unprotect{path("db/c")};
-  const FileError e = error_of([&] {
-    platform::replace_files_together(path("db"), {{"a", "1"}, {"b", "2"}, {"c", "3"}});
-  });
-  EXPECT_EQ(e.step(), FileStep::kReplace);
-  EXPECT_EQ(dir_.read("db/a"), "old a");
-  EXPECT_EQ(dir_.read("db/b"), "old b");
-  EXPECT_EQ(dir_.read("db/c"), "old c");
-  EXPECT_EQ(std::distance(fs::directory_iterator(path("db")), {}), 3);
 }
 
 TEST_F(Files, TheExactSpellingWinsElseTheFirstInByteOrder) {

@@ -297,6 +297,25 @@ TEST(Printer, CommandThatStopsReadingIsAWriteError) {
   EXPECT_NE(message.find("Broken pipe"), std::string::npos) << message;
 }
 
+// A command that fails part way stops reading: the write that follows meets a broken pipe,
+// and what is reported is the command's failure, every time, also when the command takes a
+// moment to end after it closed its input (it is waited for, not looked at once).
+TEST(Printer, ACommandThatFailsPartWayIsReportedByItsStatus) {
+  const std::string block(1024 * 1024, 'x');
+  const std::string command = "head -c 1000 > /dev/null; exec 0<&-; sleep 0.1; exit 3";
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    auto printer = open_printer({"LPT1", "|" + command});
+    std::string message = error_of([&] {
+      for (int i = 0; i < 8; ++i) printer->write(block);
+      printer->close();
+    });
+    EXPECT_NE(message.find("Printer LPT1 (|" + command + ") failed: exit status 3"),
+              std::string::npos)
+        << message;
+  }
+}
+
 TEST(Printer, EmptyCommandIsAnError) {
   EXPECT_NE(error_of([] { open_printer({"LPT1", "|  "}); }).find("LPT1"), std::string::npos);
 }

@@ -180,6 +180,18 @@ TEST_F(RecordFileTest, RecordsInPlaceAreWhatReadGives) {
             bytes.substr(3000 * length) + std::string(length - 40, 'N'));
 }
 
+// A replacement that spells the name anew (a database copied from DOS, imported again) leaves
+// the new file under the other spelling: that one is read from then.
+TEST_F(RecordFileTest, RefreshFollowsTheFileUnderItsNewSpelling) {
+  const fs::path path = write("INDIV2.DAT", "oooo");
+  RecordFile file = RecordFile::open(path, 4);
+  write("indiv2.dat", "nnnnmmmm");
+  fs::remove(path);
+  EXPECT_TRUE(file.refresh());
+  EXPECT_EQ(file.record_count(), 2u);
+  EXPECT_EQ(record(file, 1), "nnnn");
+}
+
 TEST_F(RecordFileTest, AnInMemoryFileNeverChanges) {
   RecordFile file = RecordFile::from_bytes("abcd", 2);
   EXPECT_FALSE(file.refresh());

@@ -144,4 +144,15 @@ std::string as_printer_bytes(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+paf::DatabaseBuilder family_with_extra_people(std::uint16_t first, std::uint16_t last) {
+  paf::DatabaseBuilder builder = family();
+  paf::Person extra;
+  extra.surname = "EXTRA";
+  extra.given_names = {"Person"};
+  for (std::uint32_t rin = first; rin <= last; ++rin) {
+    builder.person(static_cast<std::uint16_t>(rin), extra);
+  }
+  return builder;
+}
+
 }  // namespace worked_example

@@ -31,6 +31,10 @@ paf::DatabaseBuilder family();
 inline constexpr std::uint16_t kManyChildrenMrin = 8;
 paf::DatabaseBuilder family_with_many_children();
 
+// The family with people of no family (surname EXTRA) at RIN `first` to `last`: a database
+// of many cards.
+paf::DatabaseBuilder family_with_extra_people(std::uint16_t first, std::uint16_t last);
+
 // The printed lines (without their CR LF, trailing blanks kept) of the individual card of
 // RIN 12 and of the marriage card of MRIN 7, with left offset 0 and the initial replacement
 // characters, up to the last line of content (the filling blank lines are not included).

@@ -115,15 +115,26 @@ TEST_F(ZebDialogue, KeyQuestionsIgnoreOtherKeys) {
   EXPECT_EQ(zeb::build_option_string(a.settings), "<P> WNFYGNP4L 8O11AN");
 }
 
-TEST_F(ZebDialogue, PathWithACommaIsAskedAgain) {
-  keys.type("c:\\a,b\r  c:\\paf  \r");
-  keys.type("yNn1");
-  keys.type("32\rn1\r");
-  zeb::DialogueAnswers a = ask();
-  EXPECT_EQ(a.settings.data_path, "c:\\paf");
-  EXPECT_EQ(row(1), "Enter the path that contains PAF.  Example c:\\paf\\data ? c:\\a,b");
-  EXPECT_EQ(row(2), "Redo from start");
-  EXPECT_EQ(row(3), "Enter the path that contains PAF.  Example c:\\paf\\data ?   c:\\paf");
+// A comma, "<" or ">" in the path answer: asked again. "<" and ">" would end the path in ZEB.CFG
+// and let the rest of the answer be read as option codes (the cards would go to port 5 of
+// "data> P5 L3" though port 1 is answered).
+TEST(ZebDialoguePath, APathWithACommaOrAnAngleBracketIsAskedAgain) {
+  for (const std::string refused : {"c:\\a,b", "data> P5 L3", "<data", "da<ta>"}) {
+    SCOPED_TRACE(refused);
+    test_support::ScriptedKeys keys;
+    dos::Console console{keys};
+    keys.type(refused + "\r  c:\\paf  \r");
+    keys.type("yNn1");
+    keys.type("32\rn1\r");
+    zeb::DialogueAnswers a = zeb::ask_configuration(console);
+    EXPECT_EQ(a.settings.data_path, "c:\\paf");
+    EXPECT_EQ(a.settings.port, "1");
+    EXPECT_EQ(zeb::build_option_string(a.settings), "<C:\\PAF> WYFNGNP1L32O 0AN");
+    const auto row = [&](int r) { return console.screen().row_text_trimmed(r); };
+    EXPECT_EQ(row(1), "Enter the path that contains PAF.  Example c:\\paf\\data ? " + refused);
+    EXPECT_EQ(row(2), "Redo from start");
+    EXPECT_EQ(row(3), "Enter the path that contains PAF.  Example c:\\paf\\data ?   c:\\paf");
+  }
 }
 
 struct NumberCase {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,7 +21,7 @@ struct LinesCase {
   std::vector<std::string> lines;
 };
 
-TEST(ZebOptionFileLines, CarriageReturnEndsALine) {
+TEST(ZebOptionFileLines, CarriageReturnOrLineFeedEndsALine) {
   const std::vector<LinesCase> cases = {
       {"", {}},
       {"\r\n", {""}},
@@ -31,8 +32,9 @@ TEST(ZebOptionFileLines, CarriageReturnEndsALine) {
       {"abc\rdef", {"abc", "def"}},
       {"abc\r\n\r\n", {"abc", ""}},
       {"abc\r\r\n", {"abc", ""}},
-      {"abc\ndef\n", {"abc\ndef\n"}},                // a line feed alone is part of the line
-      {"abc\r\n\ndef", {"abc", "\ndef"}},            // only the first line feed is skipped
+      {"abc\ndef\n", {"abc", "def"}},        // a line feed alone ends a line too
+      {"abc\r\n\ndef", {"abc", "", "def"}},  // CR LF is one line end, LF another
+      {"abc\n\r\ndef", {"abc", "", "def"}},
       {"a\0b\0\r\n,\0,'\r\n"s, {"ab", ",,'"}},       // zero bytes are dropped
       {" ,, a b ,\r\n  \r\n", {" ,, a b ,", "  "}},  // blanks and commas are kept
   };
@@ -64,7 +66,7 @@ TEST_F(ZebOptionFile, ReadsBothLines) {
 
 TEST_F(ZebOptionFile, MissingEmptyOrOneLineFileGivesNothing) {
   EXPECT_FALSE(card_printer::read_option_file(path()));
-  for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "a\nb\n"s}) {
+  for (std::string bytes : {""s, "<C:\\PAF> WN\r\n"s, "<C:\\PAF> WN"s, "<C:\\PAF> WN\n"s}) {
     zeb_test::write_file(path(), bytes);
     EXPECT_FALSE(card_printer::read_option_file(path())) << testing::PrintToString(bytes);
   }
@@ -80,11 +82,10 @@ TEST_F(ZebOptionFile, AFileThatCannotBeReadStopsNamingTheFileAndTheReason) {
   };
   const std::vector<Case> cases = {
       {"directory", [](auto& p) { std::filesystem::create_directory(p); }, "Is a directory"},
-      {"larger than 64 KiB",
-       [](auto& p) { zeb_test::write_file(p, std::string(64 * 1024 + 1, '\r')); },
-       "larger than 65536 bytes"},
+      // Judged on the open descriptor, never read: a FIFO would wait for a writer for ever.
       {"symlink to a device that never ends",
-       [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "larger than 65536 bytes"},
+       [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "Not a regular file"},
+      {"FIFO", [](auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "Not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +97,32 @@ TEST_F(ZebOptionFile, AFileThatCannotBeReadStopsNamingTheFileAndTheReason) {
     } catch (const platform::ErrorStop& stop) {
       EXPECT_EQ(std::string(stop.what()), "Cannot read " + path().string() + ": " + c.reason);
     }
+  }
+}
+
+// The user's own file is read whatever its size.
+TEST_F(ZebOptionFile, ALargeFileIsRead) {
+  const std::string long_path = "<" + std::string(100 * 1024, 'P') + ">";
+  zeb_test::write_file(path(), long_path + "\r\n,,'''-, \r\n");
+  auto content = card_printer::read_option_file(path());
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->option_string, long_path);
+}
+
+// A form feed or an escape among the replacement characters would reach the printer in every
+// frame of a card.
+TEST(ZebOptionFileContent, ControlBytesAmongTheReplacementCharactersReadAsBlanks) {
+  const std::vector<LinesCase> cases = {
+      {"<X>\r\n\f\f'''-, \r\n", {"<X>", "  '''-, "}},
+      {"<X>\r\n\x1b\x01\x1f\x7f'-,\v\t\r\n", {"<X>", "    '-,  "}},
+      {"<X>\r\n\x80\xff~ !''-,\r\n", {"<X>", "\x80\xff~ !''-,"}},  // printable bytes stay
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const auto content = card_printer::option_file_content(c.bytes);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->option_string, c.lines[0]);
+    EXPECT_EQ(content->replacement_characters, c.lines[1]);
   }
 }
 

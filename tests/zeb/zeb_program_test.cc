@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card_printer/option_file.h"
 #include "paf/database_builder.h"
 #include "platform/error_stop.h"
+#include "platform/file_journal.h"
 #include "tests/card_printer/settings_print.h"
 #include "tests/support/failing_writes.h"
+#include "tests/support/file_step_control.h"
 #include "tests/support/recording_printer.h"
+#include "tests/support/worked_example_family.h"
 #include "tests/zeb/zeb_test_rig.h"
 #include "tools/demo_family.h"
 
@@ -156,6 +163,11 @@ TEST(ZebStartUp, TheCardsGetThisFormTheseBoxCharactersAndThisPrinter) {
        "LPT3", "<data> WNFYP3L 8O11AN\r\nabcdefgh\r\n"},
       {"short replacement line not used", "", "<data> WN\r\nab#\r\n", "", Form{.pause = false},
        replacement, "LPT1", "<data> WN\r\nab#\r\n"},
+      // Edited on Linux: lines that end with a line feed alone are read, and the file the user
+      // wrote stays as it is instead of being replaced by the dialogue.
+      {"option file with Linux line ends", "", "<data> WNFYP3L 8O11AN\nabcdefgh\n", "",
+       Form{.pause = false, .form_feed = true, .card_length = 8, .left_offset = 11}, letters,
+       "LPT3", "<data> WNFYP3L 8O11AN\nabcdefgh\n"},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -303,12 +315,152 @@ TEST_F(ZebProgram, OptionFileThatCannotBeWrittenStopsAndTheOldOneStays) {
 }
 
 TEST_F(ZebProgram, AnOptionFileThatCannotBeReadStopsBeforeTheDialogue) {
-  rig.make_data_dir();
-  fs::create_directory(rig.dir.path() / "ZEB.CFG");
-  rig.keys.type(kDialogueKeys);
-  const std::string message = stop_message("");
-  EXPECT_EQ(message, "Cannot read " + (rig.dir.path() / "ZEB.CFG").string() + ": Is a directory");
-  EXPECT_EQ(rig.keys.remaining(), kDialogueKeys.size()) << "no question was asked";
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+      // Judged on the open descriptor: reading a FIFO would wait for ever for a writer.
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "Not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zeb_test::ZebRig stopped;
+    stopped.make_data_dir();
+    c.make(stopped.dir.path() / "ZEB.CFG");
+    stopped.keys.type(kDialogueKeys);
+    try {
+      stopped.run("");
+      ADD_FAILURE() << "no stop";
+    } catch (const platform::ErrorStop& stop) {
+      EXPECT_EQ(std::string(stop.what()),
+                "Cannot read " + (stopped.dir.path() / "ZEB.CFG").string() + ": " + c.reason);
+    }
+    EXPECT_EQ(stopped.keys.remaining(), kDialogueKeys.size()) << "no question was asked";
+  }
+}
+
+// A form feed among the replacement characters would be sent in every frame line of a card:
+// it is read as a blank, and only the card ends the form-feed option asks for remain.
+TEST_F(ZebProgram, ControlBytesOfTheReplacementLineNeverReachThePrinter) {
+  paf::DatabaseBuilder builder;
+  demo::build_demo_family(builder);
+  builder.write(rig.dir.path() / "data");
+  rig.file("ZEB.CFG", "<data> WN FN GY P1 L32 AN O 0\r\n\f\f'\x1b'|\f\x7f\r\n");
+  rig.env.cards = zeb::real_card_printers();
+  rig.keys.type("41\r11\r0");
+  EXPECT_EQ(rig.run(""), 0);
+  const std::string& bytes = rig.printer.bytes();
+  EXPECT_NE(bytes.find("MARRIAGE CARD"), std::string::npos);
+  for (const char control : {'\f', '\x1b', '\x7f'}) {
+    EXPECT_EQ(bytes.find(control), std::string::npos) << int(control);
+  }
+}
+
+// Everything the screen showed while the program ran, row by row.
+struct ShownRows {
+  std::vector<std::string> rows;
+  void watch(dos::Console& console) {
+    console.add_display([this, &console] {
+      for (int r = 1; r <= dos::kScreenRows; ++r) {
+        rows.push_back(console.screen().row_text_trimmed(r));
+      }
+    });
+  }
+  bool any_begins_with(const std::string& text) const {
+    for (const std::string& row : rows) {
+      if (row.rfind(text, 0) == 0) return true;
+    }
+    return false;
+  }
+};
+
+// A replacement of the data files that a stopped program left half done is finished when zeb
+// opens the database, and the screen says so before the menu.
+TEST_F(ZebProgram, AStoppedReplacementOfTheDataIsFinishedAndShownBeforeTheMenu) {
+  const fs::path data = rig.dir.path() / "data";
+  paf::DatabaseBuilder old_family;
+  demo::build_demo_family(old_family);
+  old_family.write(data);
+  const paf::DatabaseBuilder new_family = worked_example::family();
+  ASSERT_EQ(test_support::run_killed_at({platform::FileStepKind::kRename, 2},
+                                        [&] {
+                                          platform::replace_files_together(
+                                              data, {{"indiv2.dat", new_family.individual_bytes()},
+                                                     {"name2.dat", new_family.name_bytes()},
+                                                     {"marr2.dat", new_family.marriage_bytes()}});
+                                          return 0;
+                                        }),
+            128 + SIGKILL);
+  ShownRows shown;
+  shown.watch(rig.console);
+  rig.keys.type(" 0");
+  EXPECT_EQ(rig.run("<data> WN"), 0);
+  EXPECT_EQ(rig.keys.remaining(), 0u);
+  EXPECT_TRUE(shown.any_begins_with("finished replacing the files of " + data.string()));
+  EXPECT_TRUE(shown.any_begins_with("Hit any key to continue"));
+  EXPECT_EQ(rig.file("data/indiv2.dat"), new_family.individual_bytes());
+  EXPECT_EQ(rig.file("data/marr2.dat"), new_family.marriage_bytes());
+  EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3);
+}
+
+// A menu entry's cards wait for an import at work on the data, say so, and are printed from
+// the data the import leaves: never from a mixture of the old and the new files.
+TEST_F(ZebProgram, ACardWaitsForAReplacementAtWorkAndPrintsTheNewData) {
+  const fs::path data = rig.dir.path() / "data";
+  paf::DatabaseBuilder old_family;
+  demo::build_demo_family(old_family);
+  old_family.write(data);
+  paf::DatabaseBuilder new_family = worked_example::family();
+  rig.env.cards = zeb::real_card_printers();
+  ShownRows shown;
+  shown.watch(rig.console);
+  std::unique_ptr<test_support::PausedChild> writer;
+  std::thread resumer;
+  // The replacement starts while zeb waits at the menu, and goes on once zeb has waited.
+  struct StartAtMenu : dos::KeySource {
+    std::function<void()> at_menu;
+    test_support::ScriptedKeys keys;
+    std::optional<dos::Key> next_key() override {
+      if (at_menu) std::exchange(at_menu, nullptr)();
+      return keys.next_key();
+    }
+  } keys;
+  dos::Console console{keys};
+  shown.watch(console);
+  keys.keys.type("11\r0");
+  keys.at_menu = [&] {
+    writer = std::make_unique<test_support::PausedChild>(
+        test_support::StepTarget{platform::FileStepKind::kRename, 2}, [&] {
+          // As a writer does: under the directory's exclusive lock.
+          const platform::DirectoryLock lock =
+              paf::lock_database(data, platform::LockMode::kExclusive);
+          platform::replace_files_together(data, {{"indiv2.dat", new_family.individual_bytes()},
+                                                  {"name2.dat", new_family.name_bytes()},
+                                                  {"marr2.dat", new_family.marriage_bytes()}});
+          return 0;
+        });
+    ASSERT_TRUE(writer->wait_until_paused());
+    resumer = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      writer->resume();
+    });
+  };
+  EXPECT_EQ(zeb::run_zeb("<data> WN", console, rig.env), 0);
+  if (resumer.joinable()) resumer.join();
+  ASSERT_TRUE(writer);
+  EXPECT_EQ(writer->wait(), 0);
+  EXPECT_TRUE(
+      shown.any_begins_with("waiting for another program that is writing " + data.string()));
+  // The card of RIN 1 of the worked-example family, not of the demo family.
+  const std::string& bytes = rig.printer.bytes();
+  EXPECT_EQ(bytes.find("H\x94GLUND"), std::string::npos);
+  paf::Database expected = new_family.database();
+  const std::string surname = expected.stored_text(expected.individual_record(1).surname(), 16);
+  EXPECT_NE(bytes.find(surname), std::string::npos) << surname;
 }
 
 TEST_F(ZebProgram, OptionFileKeepsItsExistingNameSpelling) {

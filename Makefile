@@ -3,10 +3,11 @@
 # `make demo` and `make install` what building and running the programs need, `make test`,
 # `make bench` and `make fuzz` the test tools as well.
 
-# Building the programs and their manual pages, and running them (the preview's font, man;
+# Building the programs and their manual pages, and running them (the preview's fonts, with
+# their bold and oblique faces for bold and italic print; man;
 # libzip for GEDZIP archives, ICU for names in other scripts).
 BUILD_PACKAGES := cmake make g++ pkg-config libcairo2-dev libpng-dev libzip-dev libicu-dev \
-                  fonts-dejavu-core scdoc man-db
+                  fonts-dejavu-core fonts-dejavu-extra scdoc man-db
 # The tests, benchmarks and fuzz targets: GoogleTest, Google Benchmark, libvterm for the
 # terminal tests, the PDF tools and zlib that read previews back, clang for the fuzz build,
 # clang-format for the format check, groff for the manual-page checks, GNU time for bench.

@@ -8,11 +8,12 @@
 
 #include "platform/error_stop.h"
 #include "platform/files.h"
+#include "platform/piece_buffer.h"
+#include "platform/piece_writer.h"
+#include "platform/write_calls.h"
 
 namespace card_batch {
 namespace {
-
-constexpr std::size_t kBufferSize = 1 << 20;
 
 class RawOutput : public platform::PrinterChannel {
  public:
@@ -28,30 +29,20 @@ class RawOutput : public platform::PrinterChannel {
   throw platform::ErrorStop("cannot write " + target + ": " + std::strerror(error));
 }
 
-// A descriptor written through a large buffer.
+// A descriptor written in large pieces.
 class DescriptorOutput : public RawOutput {
  public:
   DescriptorOutput(std::string target, int fd, bool owned)
-      : target_(target), fd_(fd), owned_(owned) {
-    buffer_.reserve(kBufferSize);
-  }
+      : target_(target), fd_(fd), owned_(owned) {}
   ~DescriptorOutput() override {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
   void write(std::string_view bytes) override {
     bytes_ += bytes.size();
-    buffer_.append(bytes);
-    if (buffer_.size() >= kBufferSize) flush();
+    pieces_.append(bytes, [this] { send(); });
   }
   void flush() override {
-    std::string_view rest = buffer_;
-    while (!rest.empty()) {
-      const ssize_t n = ::write(fd_, rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) fail(target_, errno);
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    buffer_.clear();
+    while (!pieces_.empty()) send();
   }
   void commit() override {
     flush();
@@ -63,25 +54,41 @@ class DescriptorOutput : public RawOutput {
   }
 
  protected:
+  void send() {
+    for (;;) {
+      const std::string_view piece = pieces_.bytes();
+      if (piece.empty()) return;
+      const ssize_t n = platform::write_to(fd_, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(target_, errno);
+      pieces_.drop(static_cast<std::size_t>(n));
+    }
+  }
+
   std::string target_;
   int fd_;
   bool owned_;
-  std::string buffer_;
+  platform::PieceBuffer pieces_;
 };
 
-// The stream into a file replacement of platform/files, which buffers it.
+// The stream into a file replacement of platform/files, in large pieces written on a thread of
+// their own while the next cards are printed (the replacement copies none).
 class SinkChannel : public platform::PrinterChannel {
  public:
-  explicit SinkChannel(platform::FileSink& sink) : sink_(sink) {}
+  explicit SinkChannel(platform::FileSink& sink)
+      : pieces_([&sink](std::string_view piece) { sink.write(piece); }) {}
   void write(std::string_view bytes) override {
     bytes_ += bytes.size();
-    sink_.write(bytes);
+    pieces_.write(bytes);
   }
+  // Nobody reads the file before it is in place: its bytes wait for full pieces.
   void flush() override {}
+  // Writes the rest and waits until every piece is written.
+  void finish() { pieces_.finish(); }
   std::uint64_t bytes_written() const { return bytes_; }
 
  private:
-  platform::FileSink& sink_;
+  platform::PieceWriter pieces_;
   std::uint64_t bytes_ = 0;
 };
 
@@ -141,6 +148,7 @@ std::uint64_t write_raw_stream(const std::string& target, bool force,
         [&](platform::FileSink& sink) {
           SinkChannel channel(sink);
           produce(channel);
+          channel.finish();
           bytes = channel.bytes_written();
         },
         options);

@@ -100,19 +100,26 @@ int draw_cards(const card_preview::PreviewCommand& command) {
         },
         command.paper);
   }
-  // Each PNG image is synced and put in place while the next card is drawn.
+  // The PNG images are drawn, written and put in place on every core, each on its own, while
+  // the stream is read and the next cards are found.
   std::optional<card_preview::BackgroundCommit> png_files;
-  if (command.png_prefix) png_files.emplace();
+  if (command.png_prefix) {
+    card_preview::begin_png_set(*command.png_prefix);
+    const int threads = card_preview::image_threads();
+    png_files.emplace(2 * static_cast<std::size_t>(threads), threads);
+  }
   std::size_t cards = 0;
   card_preview::EscpInterpreter interpreter(command.settings, [&](card_preview::Page&& page) {
     ++cards;
     if (pdf) pdf->add_page(page);
     if (png_files) {
-      const std::string png = card_preview::render_png(page, command.image);
-      auto file = std::make_unique<card_preview::OutputFile>(
-          card_preview::png_file_name(*command.png_prefix, cards));
-      file->write(png);
-      png_files->commit(std::move(file));
+      png_files->commit([page = std::move(page), &command,
+                         name = card_preview::png_file_name(*command.png_prefix, cards)] {
+        const std::string png = card_preview::render_png(page, command.image);
+        auto file = std::make_unique<card_preview::OutputFile>(name, true, true);
+        file->write(png);
+        return file;
+      });
     }
   });
   read_input(command.input_path, interpreter);
@@ -121,7 +128,10 @@ int draw_cards(const card_preview::PreviewCommand& command) {
     std::cerr << "zeb-preview: nothing is printed in " << input_name << "\n";
     return 1;
   }
-  if (png_files) png_files->finish();
+  if (png_files) {
+    png_files->finish();
+    card_preview::end_png_set(*command.png_prefix);
+  }
   std::size_t sheets = 0;
   if (pdf) {
     pdf->finish();

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -17,13 +19,35 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 // Output files are the user's to name: an existing one is replaced (where the caller allows
 // it), keeping its permissions.
-platform::ReplaceOptions output_options(bool replace_existing) {
-  return {.replace_existing = replace_existing, .refuse_write_protected = false, .keep_mode = true};
+platform::ReplaceOptions output_options(bool replace_existing, bool one_of_a_set) {
+  return {.replace_existing = replace_existing,
+          .refuse_write_protected = false,
+          .keep_mode = true,
+          .one_of_a_set = one_of_a_set};
+}
+
+std::filesystem::path directory_of_set(const std::string& prefix) {
+  const std::filesystem::path dir = std::filesystem::path(prefix).parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+// True for "NAME-" followed by three or more digits and ".png", NAME being the last part of
+// `prefix`: the names png_file_name gives.
+bool png_of_set(std::string_view name, const std::string& prefix) {
+  const std::string base = std::filesystem::path(prefix).filename().string() + "-";
+  constexpr std::string_view kPng = ".png";
+  if (name.size() < base.size() + 3 + kPng.size() || name.substr(0, base.size()) != base ||
+      name.substr(name.size() - kPng.size()) != kPng) {
+    return false;
+  }
+  const std::string_view digits = name.substr(base.size(), name.size() - base.size() - kPng.size());
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path, bool replace_existing) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, bool replace_existing, bool one_of_a_set)
+    : path_(std::move(path)) {
   if (path_ == "-") {
     std::cout.flush();  // what the program wrote before comes first
     path_ = "standard output";
@@ -31,7 +55,7 @@ OutputFile::OutputFile(std::string path, bool replace_existing) : path_(std::mov
     return;
   }
   try {
-    file_.emplace(path_, output_options(replace_existing));
+    file_.emplace(path_, output_options(replace_existing, one_of_a_set));
   } catch (const platform::FileError& error) {
     fail(error);
   }
@@ -91,5 +115,13 @@ std::string png_file_name(const std::string& prefix, std::size_t number) {
   std::snprintf(digits, sizeof digits, "-%03zu.png", number);
   return prefix + digits;
 }
+
+void begin_png_set(const std::string& prefix) {
+  platform::remove_stale_temporaries(directory_of_set(prefix), [&prefix](std::string_view name) {
+    return png_of_set(name, prefix);
+  });
+}
+
+void end_png_set(const std::string& prefix) { platform::sync_directory(directory_of_set(prefix)); }
 
 }  // namespace card_preview

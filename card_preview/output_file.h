@@ -19,8 +19,9 @@ namespace card_preview {
 // puts there while this one is written: ErrorStop "PATH exists: give --force to replace it".
 class OutputFile {
  public:
-  // Opens the temporary file (or the device, pipe or standard output).
-  explicit OutputFile(std::string path, bool replace_existing = true);
+  // Opens the temporary file (or the device, pipe or standard output). A file `one_of_a_set`
+  // is an image of a numbered set (see begin_png_set).
+  explicit OutputFile(std::string path, bool replace_existing = true, bool one_of_a_set = false);
   // Without commit(): the temporary file is removed and the old file stays as it was.
   ~OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -51,5 +52,12 @@ void write_output_file(const std::string& path, std::string_view bytes,
 
 // The PNG file of card `number` (counted from 1): PREFIX-001.png, PREFIX-002.png, ...
 std::string png_file_name(const std::string& prefix, std::size_t number);
+
+// A run that writes thousands of images into one directory reads and syncs that directory
+// once, not once an image: begin_png_set removes what killed runs left of the set's
+// temporaries, the images are opened as OutputFile(name, replace, true), and end_png_set,
+// after the last image is in place, syncs the directory so that every name is on the disk.
+void begin_png_set(const std::string& prefix);
+void end_png_set(const std::string& prefix);
 
 }  // namespace card_preview

@@ -17,10 +17,17 @@ namespace {
 
 // A batch takes as many values as make about kBatchTarget bytes of cards at the size of the
 // cards so far (a handful for the first batches, so that the first card comes out at once):
-// few hand-overs between the threads, whatever the size of a card.
+// some forty cards of the usual size, whose layout takes far longer than handing the batch
+// over, and few enough bytes that the printing thread reads them while they are still in a
+// cache near it.
 constexpr std::size_t kFirstBatchValues = 8;
 constexpr std::size_t kMostBatchValues = 4096;
-constexpr std::size_t kBatchTarget = 256 * 1024;
+constexpr std::size_t kBatchTarget = 128 * 1024;
+// Batches handed out ahead of the one printed: two for each worker, and two more that the
+// printing thread lays out itself while it would otherwise wait.
+constexpr std::size_t kSpareSlots = 2;
+// More workers than this gain nothing: the printing thread is then the slowest.
+constexpr int kMostWorkers = 12;
 // A batch's layouts stop growing here; a record that does not fit is laid out at print time.
 constexpr std::size_t kBatchBytes = 512 * 1024;
 
@@ -43,9 +50,12 @@ struct Batch {
 void lay_out(LayoutContext& context, CardLayout& layout, CardKind kind, float value,
              std::uint64_t record) {
   if (kind == CardKind::kIndividual) {
-    lay_out_individual_card(context, layout, value, context.db.individual_record(record));
+    paf::IndividualRecord scratch;
+    lay_out_individual_card(context, layout, value,
+                            context.db.individual_by_number(record, scratch));
   } else {
-    lay_out_marriage_card(context, layout, value, context.db.marriage_record(record));
+    paf::MarriageRecord scratch;
+    lay_out_marriage_card(context, layout, value, context.db.marriage_by_number(record, scratch));
   }
 }
 
@@ -54,9 +64,11 @@ void print_now(CardEnvironment& env, CardKind kind, float value) {
   const std::optional<std::uint64_t> record = selected_record_number(value);
   if (!record) return;
   if (kind == CardKind::kIndividual) {
-    print_individual_card(env, value, env.db.individual_record(*record));
+    paf::IndividualRecord scratch;
+    print_individual_card(env, value, env.db.individual_by_number(*record, scratch));
   } else {
-    print_marriage_card(env, value, env.db.marriage_record(*record));
+    paf::MarriageRecord scratch;
+    print_marriage_card(env, value, env.db.marriage_by_number(*record, scratch));
   }
 }
 
@@ -88,7 +100,10 @@ void fill(LayoutContext& context, CardKind kind, Batch& batch) {
 class Pipeline {
  public:
   Pipeline(CardEnvironment& env, CardKind kind, ValueSource& values, int workers)
-      : env_(env), kind_(kind), values_(values), ring_(2 * static_cast<std::size_t>(workers)) {
+      : env_(env),
+        kind_(kind),
+        values_(values),
+        ring_(2 * static_cast<std::size_t>(workers) + kSpareSlots) {
     const CardRules& rules = env.rules();
     try {
       for (int i = 0; i < workers; ++i) {
@@ -171,10 +186,7 @@ class Pipeline {
 
 }  // namespace
 
-int layout_workers() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 7u)) - 1;
-}
+int layout_workers() { return std::clamp(platform::available_cores() - 1, 0, kMostWorkers); }
 
 void print_cards_in_order(CardEnvironment& env, CardKind kind, ValueSource& values, int workers) {
   if (workers <= 0) {

@@ -40,11 +40,11 @@ void lay_out_list_line(LayoutContext& context, CardLayout& layout, std::size_t k
 // Calls `visit(k, marriage)` for the person's marriages in chain order, k from 1. A chain
 // that comes back to a marriage already met ends there. `visit` returns false to stop.
 template <typename Visit>
-void for_each_marriage(const paf::Database& db, const paf::IndividualRecord& person, Visit visit) {
+void for_each_marriage(const paf::Database& db, paf::IndividualView person, Visit visit) {
   ChainWalk walk;
   std::size_t k = 0;
   for (std::uint16_t m = person.first_marriage(); m != 0 && walk.first_visit(m);) {
-    const paf::MarriageRecord marriage = db.marriage(m);
+    const paf::MarriageView marriage = db.marriage_at(m);
     if (!visit(++k, marriage)) return;
     m = person.is_male() ? marriage.husband_next() : marriage.wife_next();
   }
@@ -53,7 +53,7 @@ void for_each_marriage(const paf::Database& db, const paf::IndividualRecord& per
 }  // namespace
 
 void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float rin,
-                             const paf::IndividualRecord& person) {
+                             paf::IndividualView person) {
   const paf::Database& db = context.db;
   db.prefetch_marriage(person.parents_marriage());
   db.prefetch_marriage(person.first_marriage());
@@ -64,7 +64,7 @@ void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float r
 
   // The parents come from the marriage the person is a child of; a missing mother still shows
   // as UNKNOWN on this card.
-  const paf::MarriageRecord parents = db.marriage(person.parents_marriage());
+  const paf::MarriageView parents = db.marriage_at(person.parents_marriage());
   char father_scratch[card_texts::kNameTextLength];
   char mother_scratch[card_texts::kNameTextLength];
   const std::string_view father = parent_text(context, parents.husband(), father_scratch);
@@ -77,7 +77,7 @@ void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float r
   layout.line({rules.spouse});
 
   layout.section_rule(rules.spouse);
-  for_each_marriage(db, person, [&](std::size_t k, const paf::MarriageRecord& marriage) {
+  for_each_marriage(db, person, [&](std::size_t k, paf::MarriageView marriage) {
     const std::uint16_t spouse_rin = person.is_male() ? marriage.wife() : marriage.husband();
     char spouse_scratch[card_texts::kNameTextLength];
     const std::string_view spouse = rin_name_text(context, spouse_rin, spouse_scratch);
@@ -94,7 +94,7 @@ void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float r
 
   layout.section_rule(rules.individual_children);
   std::vector<ChildRecord>& children = context.scratch.children;
-  for_each_marriage(db, person, [&](std::size_t k, const paf::MarriageRecord& marriage) {
+  for_each_marriage(db, person, [&](std::size_t k, paf::MarriageView marriage) {
     if (layout.stopped()) return false;
     // The children of each marriage are listed last one first.
     read_child_chain(context, marriage, children);
@@ -110,7 +110,7 @@ void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float r
   layout.end();
 }
 
-void print_individual_card(CardEnvironment& env, float rin, const paf::IndividualRecord& person) {
+void print_individual_card(CardEnvironment& env, float rin, paf::IndividualView person) {
   print_as_laid_out(env, [&](LayoutContext& context, CardLayout& layout) {
     lay_out_individual_card(context, layout, rin, person);
   });

@@ -10,10 +10,10 @@ namespace card_printer {
 
 // Lays out the individual card of `person`, fetched for the typed or listed `rin`.
 void lay_out_individual_card(LayoutContext& context, CardLayout& layout, float rin,
-                             const paf::IndividualRecord& person);
+                             paf::IndividualView person);
 
 // Prints the individual card of `person` with its continuation cards, each line as soon as
 // it is laid out.
-void print_individual_card(CardEnvironment& env, float rin, const paf::IndividualRecord& person);
+void print_individual_card(CardEnvironment& env, float rin, paf::IndividualView person);
 
 }  // namespace card_printer

@@ -16,14 +16,14 @@ constexpr std::string_view kTitle = "MARRIAGE CARD:  MRIN=";
 
 // The husband or the wife with parents and events.
 void lay_out_spouse_block(LayoutContext& context, CardLayout& layout, std::uint16_t rin,
-                          const paf::MarriageRecord* marriage_line) {
+                          const paf::MarriageView* marriage_line) {
   const paf::Database& db = context.db;
-  const paf::IndividualRecord person = db.individual(rin);
+  const paf::IndividualView person = db.individual_at(rin);
   char name_scratch[card_texts::kNameTextLength];
   char father_scratch[card_texts::kNameTextLength];
   char mother_scratch[card_texts::kNameTextLength];
   const std::string_view name = rin_name_text(context, rin, name_scratch);
-  const paf::MarriageRecord parents = db.marriage(person.parents_marriage());
+  const paf::MarriageView parents = db.marriage_at(person.parents_marriage());
   lay_out_person_block(context, layout, person, name,
                        parent_text(context, parents.husband(), father_scratch),
                        parent_text(context, parents.wife(), mother_scratch), marriage_line);
@@ -32,7 +32,7 @@ void lay_out_spouse_block(LayoutContext& context, CardLayout& layout, std::uint1
 }  // namespace
 
 void lay_out_marriage_card(LayoutContext& context, CardLayout& layout, float mrin,
-                           const paf::MarriageRecord& marriage) {
+                           paf::MarriageView marriage) {
   const paf::Database& db = context.db;
   const std::string number = basic::number_text(mrin);
   layout.begin(std::string(kTitle) + number + "     ");
@@ -63,7 +63,7 @@ void lay_out_marriage_card(LayoutContext& context, CardLayout& layout, float mri
   layout.end();
 }
 
-void print_marriage_card(CardEnvironment& env, float mrin, const paf::MarriageRecord& marriage) {
+void print_marriage_card(CardEnvironment& env, float mrin, paf::MarriageView marriage) {
   print_as_laid_out(env, [&](LayoutContext& context, CardLayout& layout) {
     lay_out_marriage_card(context, layout, mrin, marriage);
   });

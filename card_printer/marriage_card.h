@@ -10,10 +10,10 @@ namespace card_printer {
 
 // Lays out the marriage card of `marriage`, fetched for the typed or listed `mrin`.
 void lay_out_marriage_card(LayoutContext& context, CardLayout& layout, float mrin,
-                           const paf::MarriageRecord& marriage);
+                           paf::MarriageView marriage);
 
 // Prints the marriage card of `marriage` with its continuation cards, each line as soon as it
 // is laid out.
-void print_marriage_card(CardEnvironment& env, float mrin, const paf::MarriageRecord& marriage);
+void print_marriage_card(CardEnvironment& env, float mrin, paf::MarriageView marriage);
 
 }  // namespace card_printer

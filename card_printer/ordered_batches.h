@@ -2,7 +2,9 @@
 // A bounded ring of batches of work, handed out in order by one thread (the owner), filled by
 // worker threads, and taken back by the owner in the order it handed them out, whichever
 // worker finishes first. The owner never waits for a batch no worker has begun: it fills that
-// one itself. A batch belongs to exactly one thread at a time, so its contents need no lock:
+// one itself; and while it waits for one a worker is filling, it fills a later one that no
+// worker has begun, so that no thread sits idle while there is work. A batch belongs to exactly
+// one thread at a time, so its contents need no lock:
 //   - the owner, from free_batch() to post(): it writes the work in;
 //   - one worker (or the owner, in take()) while it is filled;
 //   - the owner again, from take() to release(): it reads the result.
@@ -51,9 +53,10 @@ class OrderedBatches {
   }
 
   // The oldest batch handed out and not yet taken, filled: by `fill(batch)` here when no worker
-  // has begun it, else by its worker, waited for. Rethrows what filling it threw (the ring is
-  // then to be closed). Nothing when every batch handed out has been taken. The batch is the
-  // caller's to read until release().
+  // has begun it, else by its worker, waited for (meanwhile this thread fills later batches no
+  // worker has begun, if any). Rethrows what filling it threw (the ring is then to be closed).
+  // Nothing when every batch handed out has been taken. The batch is the caller's to read until
+  // release().
   template <typename Fill>
   Batch* take(Fill&& fill) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -64,7 +67,17 @@ class OrderedBatches {
       lock.unlock();
       fill_slot(fill, slot);
     } else {
-      filled_.wait(lock, [&] { return slot.filled; });
+      while (!slot.filled) {
+        if (begun_ == posted_) {
+          filled_.wait(lock);
+          continue;
+        }
+        Slot& later = slots_[begun_++ % slots_.size()];
+        lock.unlock();
+        fill_slot(fill, later);
+        lock.lock();
+        later.filled = true;
+      }
       lock.unlock();
     }
     if (slot.error) std::rethrow_exception(std::exchange(slot.error, nullptr));

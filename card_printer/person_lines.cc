@@ -17,13 +17,13 @@ std::string_view parent_text(LayoutContext& context, std::uint16_t rin, char* sc
   return text;
 }
 
-void read_child_chain(LayoutContext& context, const paf::MarriageRecord& marriage,
+void read_child_chain(LayoutContext& context, paf::MarriageView marriage,
                       std::vector<ChildRecord>& children) {
   const paf::Database& db = context.db;
   children.clear();
   ChainWalk walk;
   for (std::uint16_t c = marriage.first_child(); c != 0 && walk.first_visit(c);) {
-    const paf::IndividualRecord child = db.individual(c);
+    const paf::IndividualView child = db.individual_at(c);
     children.push_back(
         ChildRecord{c, child.date(paf::Event::kBirth), child.place(paf::Event::kBirth)});
     // What the child's line needs is asked for now, while the rest of the chain is walked.
@@ -74,10 +74,9 @@ void lay_out_event_line(LayoutContext& context, CardLayout& layout, EventLabel l
                context.scratch.places.text(context.db, place)});
 }
 
-void lay_out_person_block(LayoutContext& context, CardLayout& layout,
-                          const paf::IndividualRecord& person, std::string_view name_text,
-                          std::string_view father_text, std::string_view mother_text,
-                          const paf::MarriageRecord* marriage) {
+void lay_out_person_block(LayoutContext& context, CardLayout& layout, paf::IndividualView person,
+                          std::string_view name_text, std::string_view father_text,
+                          std::string_view mother_text, const paf::MarriageView* marriage) {
   using paf::Event;
   // The level texts of the event places are asked for before the lines are made.
   for (Event event : {Event::kBirth, Event::kRel, Event::kDeath, Event::kBurial}) {

@@ -23,7 +23,7 @@ std::string_view rin_name_text(LayoutContext& context, std::uint16_t rin, char* 
 
 // The children of a marriage in chain order, each record read once. A chain that comes back
 // to a child already met ends there.
-void read_child_chain(LayoutContext& context, const paf::MarriageRecord& marriage,
+void read_child_chain(LayoutContext& context, paf::MarriageView marriage,
                       std::vector<ChildRecord>& children);
 
 // The two lines of a person with the person's parents.
@@ -37,9 +37,9 @@ void lay_out_event_line(LayoutContext& context, CardLayout& layout, EventLabel l
 
 // The parent pair and the event lines of one person. With `marriage`, a "Marr:" line of that
 // marriage stands between "Rel:" and "Death:".
-void lay_out_person_block(LayoutContext& context, CardLayout& layout,
-                          const paf::IndividualRecord& person, std::string_view name_text,
-                          std::string_view father_text, std::string_view mother_text,
-                          const paf::MarriageRecord* marriage = nullptr);
+void lay_out_person_block(LayoutContext& context, CardLayout& layout, paf::IndividualView person,
+                          std::string_view name_text, std::string_view father_text,
+                          std::string_view mother_text,
+                          const paf::MarriageView* marriage = nullptr);
 
 }  // namespace card_printer

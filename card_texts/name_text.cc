@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "basic/basic_number.h"
 #include "card_texts/printable.h"
@@ -18,33 +20,30 @@ constexpr std::size_t kRinWidth = 5;
 constexpr std::size_t kLastColumn = 44;  // 0-based index of column 45
 // Only the first 16 characters of a name's text field are examined.
 constexpr std::size_t kExaminedLength = 16;
-// Surname (16), the comma, four given-name parts of a space and 16 characters.
+// Surname (16), the comma, four given-name parts of a space and 16 characters, then blanks to
+// the text's width.
 constexpr std::size_t kJoinedNameCapacity = kExaminedLength + 1 + 4 * (1 + kExaminedLength);
 
-// The joined name, built in a buffer of its largest possible length.
-struct JoinedName {
-  std::array<char, kJoinedNameCapacity> chars{};
-  std::size_t length = 0;
-
-  void add(unsigned char c) { chars[length++] = static_cast<char>(c); }
-};
-
-void add_surname(JoinedName& joined, const std::array<unsigned char, paf::kNameTextLength>& text) {
+// The surname's characters up to its first NUL, in capitals, as they print.
+char* add_surname(char* p, const unsigned char* text) {
   for (std::size_t i = 0; i < kExaminedLength; ++i) {
     const unsigned char c = text[i];
     if (c == 0) break;
-    joined.add(c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c);
+    *p++ = printable(c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c);
   }
+  return p;
 }
 
-void add_given_name(JoinedName& joined,
-                    const std::array<unsigned char, paf::kNameTextLength>& text) {
-  joined.add(' ');
-  // Every NUL and blank is dropped; the scan goes on past a NUL.
+// A blank and the given name's characters as they print; every NUL and blank of the field is
+// dropped (the scan goes on past a NUL).
+char* add_given_name(char* p, const unsigned char* text) {
+  *p++ = ' ';
   for (std::size_t i = 0; i < kExaminedLength; ++i) {
     const unsigned char c = text[i];
-    if (c != 0 && c != ' ') joined.add(c);
+    *p = printable(c);
+    p += c != 0 && c != ' ';
   }
+  return p;
 }
 
 // The RIN right-aligned in five characters, without the sign position; a longer text keeps
@@ -72,35 +71,36 @@ void write_rin_field(char* text, float rin) {
 
 }  // namespace
 
-void write_name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin,
-                     char* text) {
-  JoinedName joined;
-  db.prefetch_name_text(person.surname());
-  for (int i = 0; i < 4; ++i) db.prefetch_name_text(person.given_name(i));
-  // Each name record's text is copied out before the next fetch.
-  if (const std::uint16_t surname = person.surname(); surname != 0) {
-    add_surname(joined, db.name_text_field(surname));
-  }
-  joined.add(',');
+void write_name_text(const paf::Database& db, paf::IndividualView person, float rin, char* text) {
+  // The five text fields are looked up first and asked for all at once.
+  const std::uint16_t surname = person.surname();
+  const unsigned char* surname_text = surname != 0 ? db.name_text_at(surname) : nullptr;
+  if (surname_text != nullptr) __builtin_prefetch(surname_text);
+  std::array<const unsigned char*, 4> given_text{};
   for (int i = 0; i < 4; ++i) {
     if (const std::uint16_t given = person.given_name(i); given != 0) {
-      add_given_name(joined, db.name_text_field(given));
+      given_text[std::size_t(i)] = db.name_text_at(given);
+      __builtin_prefetch(given_text[std::size_t(i)]);
     }
   }
 
-  std::fill_n(text, kNameTextLength, ' ');
-  const std::size_t shown = std::min(joined.length, kNameColumns);
-  for (std::size_t i = 0; i < shown; ++i) {
-    text[i] = printable(static_cast<unsigned char>(joined.chars[i]));
+  // The joined name as it prints, then blanks: its first 45 characters are the text's.
+  char joined[kJoinedNameCapacity + kNameTextLength];
+  char* end = joined;
+  if (surname_text != nullptr) end = add_surname(end, surname_text);
+  *end++ = ',';
+  for (const unsigned char* given_name : given_text) {
+    if (given_name != nullptr) end = add_given_name(end, given_name);
   }
+  std::memset(end, ' ', kNameTextLength);
+  std::memcpy(text, joined, kNameTextLength);
+  // Columns 38 to 44 are the blank, the sex code and the RIN; column 45 is the name's again.
+  std::memset(text + kNameColumns, ' ', kLastColumn - kNameColumns);
   text[kSexColumn] = printable(person.sex());
   write_rin_field(text, rin);
-  if (joined.length > kLastColumn) {
-    text[kLastColumn] = printable(static_cast<unsigned char>(joined.chars[kLastColumn]));
-  }
 }
 
-std::string name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin) {
+std::string name_text(const paf::Database& db, paf::IndividualView person, float rin) {
   std::string text(kNameTextLength, ' ');
   write_name_text(db, person, rin, text.data());
   return text;

@@ -15,11 +15,10 @@ inline constexpr std::size_t kNameTextLength = 45;
 // 1-37, a blank, the sex code in 39, the RIN right-aligned in 40-44, and column 45. `rin` is
 // the number shown (the cards pass the number by which they fetched the record). Control
 // bytes of the names and of the sex code come out as blanks.
-void write_name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin,
-                     char* out);
+void write_name_text(const paf::Database& db, paf::IndividualView person, float rin, char* out);
 
 // The same text as a string.
-std::string name_text(const paf::Database& db, const paf::IndividualRecord& person, float rin);
+std::string name_text(const paf::Database& db, paf::IndividualView person, float rin);
 
 // True for a name text of a person with no surname and no given names: "," and five blanks.
 bool is_unknown_name_text(std::string_view name_text);

@@ -34,11 +34,11 @@ std::string_view NameTextMemo::text(const paf::Database& db, std::uint16_t rin, 
   if (state == kReady) return std::string_view(entry.text, kNameTextLength);
   if (state == kEmpty &&
       entry.state.compare_exchange_strong(state, kWriting, std::memory_order_acquire)) {
-    write_name_text(db, db.individual(rin), static_cast<float>(rin), entry.text);
+    write_name_text(db, db.individual_at(rin), static_cast<float>(rin), entry.text);
     entry.state.store(kReady, std::memory_order_release);
     return std::string_view(entry.text, kNameTextLength);
   }
-  write_name_text(db, db.individual(rin), static_cast<float>(rin), scratch);
+  write_name_text(db, db.individual_at(rin), static_cast<float>(rin), scratch);
   return std::string_view(scratch, kNameTextLength);
 }
 

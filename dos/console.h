@@ -1,8 +1,8 @@
 #pragma once
 // The console: the screen model plus a source of keys. Everything that waits for the user
 // goes through Console::wait_key, which first brings the outside world up to date (draws the
-// screen on the terminal, flushes the printer) so that nothing the user should see is held
-// back while the program waits.
+// screen on the terminal, sends the printer's bytes where someone sees them come out) so that
+// nothing the user should see is held back while the program waits.
 
 #include <exception>
 #include <functional>
@@ -64,6 +64,9 @@ class Console {
   void add_display(std::function<void()> hook) { display_.push_back(std::move(hook)); }
   // Runs before every wait for a key, after the display: the printer flushes.
   void add_before_wait(std::function<void()> hook) { before_wait_.push_back(std::move(hook)); }
+  // Runs once on the way out of the program, after the before-wait hooks: the printer sends
+  // everything it holds.
+  void add_at_end(std::function<void()> hook) { at_end_.push_back(std::move(hook)); }
   // Brings the shown screen up to date now.
   void show() {
     for (auto& hook : display_) hook();
@@ -72,14 +75,15 @@ class Console {
     show();
     for (auto& hook : before_wait_) hook();
   }
-  // Runs every hook even when some fail, and returns what they threw, in order. Used on the
-  // way out, where one failing hook (the printer) must not keep the others (the terminal
-  // draw) from running.
-  std::vector<std::exception_ptr> run_each_before_wait() {
+  // Runs every hook (display, before-wait, at-end) even when some fail, and returns what they
+  // threw, in order. Used on the way out, where one failing hook (the printer) must not keep
+  // the others (the terminal draw) from running.
+  std::vector<std::exception_ptr> run_each_at_end() {
     std::vector<std::exception_ptr> failures;
     std::vector<std::function<void()>*> hooks;
     for (auto& hook : display_) hooks.push_back(&hook);
     for (auto& hook : before_wait_) hooks.push_back(&hook);
+    for (auto& hook : at_end_) hooks.push_back(&hook);
     for (auto* hook_pointer : hooks) {
       auto& hook = *hook_pointer;
       try {
@@ -104,6 +108,7 @@ class Console {
   Screen screen_;
   std::vector<std::function<void()>> display_;
   std::vector<std::function<void()>> before_wait_;
+  std::vector<std::function<void()>> at_end_;
 };
 
 }  // namespace dos

@@ -3,50 +3,6 @@
 #include <algorithm>
 
 namespace paf {
-namespace {
-
-std::size_t date_offset(Event event) {
-  switch (event) {
-    case Event::kBirth:
-      return individual_offset::kBirthDate;
-    case Event::kRel:
-      return individual_offset::kRelDate;
-    case Event::kDeath:
-      return individual_offset::kDeathDate;
-    case Event::kBurial:
-      return individual_offset::kBurialDate;
-  }
-  return individual_offset::kBirthDate;
-}
-
-}  // namespace
-
-PlaceField read_place_field(const unsigned char* p) {
-  PlaceField place;
-  for (int i = 0; i < 4; ++i) place.levels[i] = read_u16(p + 2 * i);
-  return place;
-}
-
-PackedDate read_packed_date(const unsigned char* p) {
-  PackedDate date;
-  std::copy(p, p + 4, date.begin());
-  return date;
-}
-
-PackedDate IndividualRecord::date(Event event) const {
-  return read_packed_date(&bytes[date_offset(event)]);
-}
-
-PlaceField IndividualRecord::place(Event event) const {
-  // Each place follows its date directly.
-  return read_place_field(&bytes[date_offset(event) + 4]);
-}
-
-PackedDate MarriageRecord::date() const { return read_packed_date(&bytes[marriage_offset::kDate]); }
-
-PlaceField MarriageRecord::place() const {
-  return read_place_field(&bytes[marriage_offset::kPlace]);
-}
 
 std::array<unsigned char, kNameTextLength> NameRecord::text_field() const {
   std::array<unsigned char, kNameTextLength> text;
@@ -94,6 +50,24 @@ std::string Database::stored_text(std::uint16_t pointer, std::size_t limit) cons
     text.push_back(static_cast<char>(field[i]));
   }
   return text;
+}
+
+IndividualView Database::individual_by_number(std::uint64_t record_number,
+                                              IndividualRecord& scratch) const {
+  if (const unsigned char* bytes = individuals_.record_in_place(record_number)) {
+    return IndividualView(bytes);
+  }
+  individuals_.read(record_number, scratch.bytes.data());
+  return scratch;
+}
+
+MarriageView Database::marriage_by_number(std::uint64_t record_number,
+                                          MarriageRecord& scratch) const {
+  if (const unsigned char* bytes = marriages_.record_in_place(record_number)) {
+    return MarriageView(bytes);
+  }
+  marriages_.read(record_number, scratch.bytes.data());
+  return scratch;
 }
 
 NameRecord Database::name_record(std::uint64_t record_number) const {

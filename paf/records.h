@@ -4,6 +4,7 @@
 // records). Numbers inside records are two-byte little-endian unsigned values; number n
 // selects record n + 1 of its file, and 0 means "none" wherever the reader tests for it.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -67,33 +68,102 @@ inline constexpr std::size_t kText = 2;
 // Which event of an individual record.
 enum class Event { kBirth, kRel, kDeath, kBurial };
 
-struct IndividualRecord {
-  std::array<unsigned char, kIndividualRecordLength> bytes{};
+inline PlaceField read_place_field(const unsigned char* p) {
+  PlaceField place;
+  for (int i = 0; i < 4; ++i) place.levels[i] = read_u16(p + 2 * i);
+  return place;
+}
+inline PackedDate read_packed_date(const unsigned char* p) {
+  PackedDate date;
+  std::copy_n(p, 4, date.begin());
+  return date;
+}
 
-  std::uint16_t u16(std::size_t offset) const { return read_u16(&bytes[offset]); }
+// The fields of an individual record, read from its bytes wherever they are: a record of its
+// own (IndividualRecord) or one in place in the file's block cache (IndividualView).
+template <typename Record>
+class IndividualFields {
+ public:
+  std::uint16_t u16(std::size_t offset) const { return read_u16(at(offset)); }
   std::uint16_t surname() const { return u16(individual_offset::kSurname); }
   // Given-name pointer i = 0..3.
   std::uint16_t given_name(int i) const { return u16(individual_offset::kGivenNames + 2 * i); }
-  unsigned char sex() const { return bytes[individual_offset::kSex]; }
+  unsigned char sex() const { return *at(individual_offset::kSex); }
   bool is_male() const { return sex() == 'M'; }
-  PackedDate date(Event event) const;
-  PlaceField place(Event event) const;
+  PackedDate date(Event event) const { return read_packed_date(at(date_offset(event))); }
+  // Each place follows its date directly.
+  PlaceField place(Event event) const { return read_place_field(at(date_offset(event) + 4)); }
   std::uint16_t next_sibling() const { return u16(individual_offset::kNextSibling); }
   std::uint16_t first_marriage() const { return u16(individual_offset::kFirstMarriage); }
   std::uint16_t parents_marriage() const { return u16(individual_offset::kParentsMarriage); }
+
+ private:
+  static constexpr std::size_t date_offset(Event event) {
+    switch (event) {
+      case Event::kBirth:
+        return individual_offset::kBirthDate;
+      case Event::kRel:
+        return individual_offset::kRelDate;
+      case Event::kDeath:
+        return individual_offset::kDeathDate;
+      case Event::kBurial:
+        return individual_offset::kBurialDate;
+    }
+    return individual_offset::kBirthDate;
+  }
+  const unsigned char* at(std::size_t offset) const {
+    return static_cast<const Record&>(*this).data() + offset;
+  }
 };
 
-struct MarriageRecord {
-  std::array<unsigned char, kMarriageRecordLength> bytes{};
-
-  std::uint16_t u16(std::size_t offset) const { return read_u16(&bytes[offset]); }
+template <typename Record>
+class MarriageFields {
+ public:
+  std::uint16_t u16(std::size_t offset) const { return read_u16(at(offset)); }
   std::uint16_t husband() const { return u16(marriage_offset::kHusband); }
   std::uint16_t wife() const { return u16(marriage_offset::kWife); }
   std::uint16_t first_child() const { return u16(marriage_offset::kFirstChild); }
-  PackedDate date() const;
-  PlaceField place() const;
+  PackedDate date() const { return read_packed_date(at(marriage_offset::kDate)); }
+  PlaceField place() const { return read_place_field(at(marriage_offset::kPlace)); }
   std::uint16_t husband_next() const { return u16(marriage_offset::kHusbandNext); }
   std::uint16_t wife_next() const { return u16(marriage_offset::kWifeNext); }
+
+ private:
+  const unsigned char* at(std::size_t offset) const {
+    return static_cast<const Record&>(*this).data() + offset;
+  }
+};
+
+struct IndividualRecord : IndividualFields<IndividualRecord> {
+  std::array<unsigned char, kIndividualRecordLength> bytes{};
+  const unsigned char* data() const { return bytes.data(); }
+};
+
+struct MarriageRecord : MarriageFields<MarriageRecord> {
+  std::array<unsigned char, kMarriageRecordLength> bytes{};
+  const unsigned char* data() const { return bytes.data(); }
+};
+
+// A record's bytes where they lie, read without a copy: in the block cache of the database
+// (valid until Database::refresh()) or in a record of its own (valid while it is).
+class IndividualView : public IndividualFields<IndividualView> {
+ public:
+  explicit IndividualView(const unsigned char* bytes) : bytes_(bytes) {}
+  IndividualView(const IndividualRecord& record) : bytes_(record.data()) {}  // NOLINT: a view
+  const unsigned char* data() const { return bytes_; }
+
+ private:
+  const unsigned char* bytes_;
+};
+
+class MarriageView : public MarriageFields<MarriageView> {
+ public:
+  explicit MarriageView(const unsigned char* bytes) : bytes_(bytes) {}
+  MarriageView(const MarriageRecord& record) : bytes_(record.data()) {}  // NOLINT: a view
+  const unsigned char* data() const { return bytes_; }
+
+ private:
+  const unsigned char* bytes_;
 };
 
 struct NameRecord {
@@ -103,11 +173,8 @@ struct NameRecord {
   std::array<unsigned char, kNameTextLength> text_field() const;
 };
 
-PlaceField read_place_field(const unsigned char* p);
-PackedDate read_packed_date(const unsigned char* p);
-
-// The open database (paf/open_database opens one from its directory). Fetches copy the record
-// out, so every caller holds its own copy.
+// The open database (paf/open_database opens one from its directory). The fetches by number
+// copy the record out, so every caller holds its own copy; the views read it in place.
 class Database {
  public:
   Database() = default;
@@ -120,6 +187,23 @@ class Database {
   NameRecord name(std::uint32_t pointer) const { return name_record(pointer + 1ull); }
   // Only the 17-byte text field of the name record of `pointer`.
   std::array<unsigned char, kNameTextLength> name_text_field(std::uint32_t pointer) const;
+
+  // The same records in place, without a copy (the 16-bit numbers of the records' pointers
+  // always reach records of the files' block caches), valid until refresh().
+  IndividualView individual_at(std::uint16_t rin) const {
+    return IndividualView(individuals_.record_in_place(rin + 1ull));
+  }
+  MarriageView marriage_at(std::uint16_t mrin) const {
+    return MarriageView(marriages_.record_in_place(mrin + 1ull));
+  }
+  // The 17 bytes of the text field of name record `pointer`.
+  const unsigned char* name_text_at(std::uint16_t pointer) const {
+    return names_.record_in_place(pointer + 1ull) + name_offset::kText;
+  }
+  // Record `record_number` (1-based) in place, or, beyond the block cache (a typed number),
+  // copied into `scratch`.
+  IndividualView individual_by_number(std::uint64_t record_number, IndividualRecord& scratch) const;
+  MarriageView marriage_by_number(std::uint64_t record_number, MarriageRecord& scratch) const;
   // The text of name record `pointer` up to its first NUL, at most `limit` bytes, as stored
   // (code page 437); empty for pointer 0.
   std::string stored_text(std::uint16_t pointer, std::size_t limit = kNameTextLength) const;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <system_error>
@@ -18,6 +19,7 @@
 
 #include "platform/file_step_hook.h"
 #include "platform/interrupt.h"
+#include "platform/write_calls.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -52,7 +54,7 @@ class Descriptor {
 // Writes all of `bytes`; the errno of the failure, or 0.
 int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = write_to(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -62,7 +64,22 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
+// The process's umask, read where the kernel shows it: reading it with umask() means setting it
+// for a moment, for every thread, while another thread may be making a file (PNG images are
+// made on several threads at once).
 mode_t current_umask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char status[4096];
+    const ssize_t n = ::read(fd, status, sizeof status - 1);
+    ::close(fd);
+    if (n > 0) {
+      status[n] = '\0';
+      if (const char* line = std::strstr(status, "\nUmask:")) {
+        return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8) & 0777);
+      }
+    }
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
@@ -108,30 +125,28 @@ void release_slot(int& index) {
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// True for the names mkostemp makes of `prefix`: the prefix and six more characters.
-bool temporary_of(std::string_view name, std::string_view prefix) {
-  return name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix;
+// The target of a temporary named ".NAME.tmp-XXXXXX" (as mkostemp makes them), or empty.
+std::string_view target_of_temporary(std::string_view name) {
+  constexpr std::string_view kMark = ".tmp-";
+  if (name.size() < 1 + 1 + kMark.size() + 6 || name.front() != '.') return {};
+  const std::size_t mark = name.size() - 6 - kMark.size();
+  if (name.substr(mark, kMark.size()) != kMark) return {};
+  return name.substr(1, mark - 1);
 }
 
-// Removes the temporaries named `prefix` + six characters in `dir` that no live program
-// holds: a program locks its temporary while it writes it, so one whose lock can be taken was
-// left by a program that was killed.
-void remove_stale_temporaries(const fs::path& dir, std::string_view prefix) {
-  std::error_code error;
-  for (fs::directory_iterator it(dir, error); !error && it != fs::directory_iterator();
-       it.increment(error)) {
-    const fs::path path = it->path();
-    if (!temporary_of(path.filename().native(), prefix)) continue;
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || opened.st_ino != named.st_ino ||
-        opened.st_dev != named.st_dev) {
-      continue;
-    }
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+// Removes the file `path` when it is a regular file that no live program holds: a program
+// locks its temporary while it writes it, so one whose lock can be taken was left by a
+// program that was killed.
+void remove_if_unheld(const fs::path& path) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || opened.st_ino != named.st_ino ||
+      opened.st_dev != named.st_dev) {
+    return;
   }
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
 }
 
 // The copy loop of overwrite_in_place and copy_to_new_file: the bytes of `in` from its start
@@ -294,9 +309,24 @@ void sync_directory(const fs::path& dir) {
   ::close(fd);
 }
 
-int create_temporary_file(const fs::path& dir, const fs::path& target, fs::path& temporary) {
-  const std::string prefix = "." + target.filename().string() + ".tmp-";
-  remove_stale_temporaries(dir, prefix);
+void remove_stale_temporaries(const fs::path& dir,
+                              const std::function<bool(std::string_view)>& target_name_matches) {
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().native();
+    const std::string_view of = target_of_temporary(name);
+    if (!of.empty() && target_name_matches(of)) remove_if_unheld(it->path());
+  }
+}
+
+int create_temporary_file(const fs::path& dir, const fs::path& target, fs::path& temporary,
+                          bool remove_stale) {
+  const std::string name = target.filename().string();
+  const std::string prefix = "." + name + ".tmp-";
+  if (remove_stale) {
+    remove_stale_temporaries(dir, [&name](std::string_view of) { return of == name; });
+  }
   for (;;) {
     std::string pattern = (dir / (prefix + "XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -378,7 +408,9 @@ int copy_file_into(const fs::path& from, int out) {
 }
 
 FileReplacement::FileReplacement(const fs::path& target, const ReplaceOptions& options)
-    : target_(target), replace_existing_(options.replace_existing) {
+    : target_(target),
+      replace_existing_(options.replace_existing),
+      one_of_a_set_(options.one_of_a_set) {
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) fail(FileStep::kWrite, target, EISDIR);
@@ -397,7 +429,7 @@ FileReplacement::FileReplacement(const fs::path& target, const ReplaceOptions& o
   if (exists && options.refuse_write_protected && ::access(target.c_str(), W_OK) != 0) {
     fail(FileStep::kWrite, target, errno);
   }
-  fd_ = create_temporary_file(directory_of(target), target, temporary_);
+  fd_ = create_temporary_file(directory_of(target), target, temporary_, !one_of_a_set_);
   slot_ = claim_slot(temporary_);
   const mode_t mode = exists && options.keep_mode ? (old.st_mode & 07777) : new_file_mode();
   if (::fchmod(fd_, mode) != 0) fail_and_discard(FileStep::kWrite, errno);
@@ -420,6 +452,11 @@ void FileReplacement::fail_and_discard(FileStep step, int error) {
 
 void FileReplacement::write(std::string_view bytes) {
   if (fd_ < 0) fail(FileStep::kWrite, target_, EBADF);
+  if (buffer_.empty() && bytes.size() >= kWriteBlock) {
+    // A large piece goes out as it is, without a copy.
+    if (const int error = write_all(fd_, bytes)) fail_and_discard(FileStep::kWrite, error);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kWriteBlock) send();
 }
@@ -456,7 +493,7 @@ void FileReplacement::commit() {
   temporary_.clear();
   release_slot(slot_);
   ::close(std::exchange(fd_, -1));
-  sync_directory(directory_of(target_));
+  if (!one_of_a_set_) sync_directory(directory_of(target_));
 }
 
 void remove_replacement_temporaries() noexcept {

@@ -105,6 +105,11 @@ struct ReplaceOptions {
   bool refuse_write_protected = false;
   // A replaced file keeps its permission bits; a new one gets 0666 less the umask.
   bool keep_mode = true;
+  // One of many files the caller makes in one directory (an image per card): the directory is
+  // neither read for stale temporaries nor synced for this file alone. The caller does both
+  // once for the whole set, remove_stale_temporaries before the first file and
+  // sync_directory after the last, instead of reading the directory again for every file.
+  bool one_of_a_set = false;
 };
 
 // A file being replaced, written piece by piece as it is made: the pieces go to the exclusive
@@ -133,6 +138,7 @@ class FileReplacement : public FileSink {
   std::filesystem::path target_;
   std::filesystem::path temporary_;  // empty when the target is written in place
   bool replace_existing_ = false;
+  bool one_of_a_set_ = false;
   int fd_ = -1;
   int slot_ = -1;  // where remove_replacement_temporaries() finds the temporary's name
   std::string buffer_;
@@ -152,10 +158,16 @@ void replace_file(const std::filesystem::path& target, std::string_view bytes,
 // ---- The steps a replacement is made of (platform/file_journal.cc uses them too)
 
 // The name of a temporary for `target` in `dir`: ".NAME.tmp-XXXXXX", created exclusively with
-// `mode`, locked while the descriptor is open; stale ones of the same NAME are removed first.
-// Returns the descriptor and sets `temporary`. Throws FileError (kCreate, naming `target`).
+// `mode`, locked while the descriptor is open; stale ones of the same NAME are removed first
+// unless `remove_stale` is false. Returns the descriptor and sets `temporary`. Throws FileError
+// (kCreate, naming `target`).
 int create_temporary_file(const std::filesystem::path& dir, const std::filesystem::path& target,
-                          std::filesystem::path& temporary);
+                          std::filesystem::path& temporary, bool remove_stale = true);
+
+// Removes the temporaries in `dir` that killed programs left behind (no live program holds
+// their lock) for the targets whose names `target_name_matches` accepts.
+void remove_stale_temporaries(const std::filesystem::path& dir,
+                              const std::function<bool(std::string_view)>& target_name_matches);
 
 // Renames `from` to `to` when no entry `to` exists, in one step: renameat2 with
 // RENAME_NOREPLACE, else link(2) and unlink, else the name claimed by an exclusive create and

@@ -14,13 +14,12 @@
 
 #include "platform/error_stop.h"
 #include "platform/interrupt.h"
+#include "platform/piece_buffer.h"
+#include "platform/piece_writer.h"
+#include "platform/write_calls.h"
 
 namespace platform {
 namespace {
-
-// Large writes: a printer file or pipe takes a whole range of cards in few system calls. The
-// buffer is flushed before every wait for the keyboard, so a prompt never waits on it.
-constexpr std::size_t kBufferSize = 1024 * 1024;
 
 // The device's name with where it goes, for messages: "LPT1 (LPT1.PRN)".
 std::string describe(const PrinterDevice& device) {
@@ -33,31 +32,55 @@ std::string status_text(int status) {
                            : "signal " + std::to_string(WTERMSIG(status));
 }
 
-// A printer file or device, or the standard input of a printer command.
+// A printer file or device, or the standard input of a printer command. Bytes go out in pieces
+// of 1 MiB (platform/piece_buffer.h), and before a wait for the user only where someone can see
+// them come out. The screen is shown before a piece goes to a device, a FIFO or a command,
+// since the write may wait for a slow printer.
 class DevicePrinter : public PrinterChannel {
  public:
-  DevicePrinter(PrinterDevice device, int fd, pid_t command)
-      : device_(std::move(device)), fd_(fd), command_(command) {
-    buffer_.reserve(kBufferSize);
+  DevicePrinter(PrinterDevice device, int fd, pid_t command, std::function<void()> before_send)
+      : device_(std::move(device)),
+        fd_(fd),
+        command_(command),
+        before_send_(std::move(before_send)) {
+    struct stat st {};
+    if (command_ <= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+      // A printer file: nobody sees its bytes come out, and no printer makes a write wait. The
+      // pieces are written on a thread of their own, ending on the file's page boundaries
+      // (it is appended to).
+      file_writer_ =
+          std::make_unique<PieceWriter>([this](std::string_view piece) { write_to_file(piece); },
+                                        static_cast<std::uint64_t>(st.st_size));
+    }
   }
   ~DevicePrinter() override {
     try {
-      send_buffer();
+      send_all();
     } catch (...) {
       // A destructor reports nothing; close() is where faults are reported.
     }
+    file_writer_.reset();
     release(false);
   }
 
   void write(std::string_view bytes) override {
     if (fd_ < 0) return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= kBufferSize) send_buffer();
+    if (file_writer_) {
+      file_writer_->write(bytes);
+    } else {
+      pieces_.append(bytes, [this] { send_piece(); });
+    }
   }
 
   void flush() override {
     check_command();
-    send_buffer();
+    send_all();
+  }
+
+  // A regular file's bytes wait for a full piece or the end: nobody watches it, and a disk
+  // takes large writes best.
+  void flush_before_wait() override {
+    if (!file_writer_) flush();
   }
 
   std::string command() const override {
@@ -65,7 +88,7 @@ class DevicePrinter : public PrinterChannel {
   }
 
   void close() override {
-    send_buffer();
+    send_all();
     if (fd_ >= 0 && command_ <= 0) {
       // A file or device: its close is the last place a write error (NFS, a USB printer
       // unplugged) can show.
@@ -87,36 +110,49 @@ class DevicePrinter : public PrinterChannel {
     return status != 0 && status != -1;  // -1: there was no command
   }
 
-  // Writes out the buffer, all of it, however the device takes it. A signal stops the
-  // writing (what is left stays buffered); a write error drops the buffer and every later
-  // byte, since the device is gone, and is reported once.
-  void send_buffer() {
-    std::size_t done = 0;
-    try {
-      while (fd_ >= 0 && done < buffer_.size()) {
-        check_interrupt();
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          int err = errno;
-          buffer_.clear();
-          done = 0;
-          // A command that stopped reading has ended or is about to: it is waited for, so
-          // that a failure is reported as the command's status, not as the broken pipe.
-          const int status = release(true);
-          if (err == EPIPE && command_status_failed(status)) {
-            throw ErrorStop("Printer " + describe(device_) + " failed: " + status_text(status));
-          }
-          throw ErrorStop("Cannot write to printer " + describe(device_) + ": " +
-                          std::strerror(err));
-        }
-        done += static_cast<std::size_t>(n);
+  void send_all() {
+    if (fd_ >= 0 && file_writer_) file_writer_->finish();
+    while (fd_ >= 0 && !pieces_.empty()) send_piece();
+  }
+
+  // On the writer thread: all of a piece to the printer file.
+  void write_to_file(std::string_view piece) {
+    while (!piece.empty()) {
+      const ssize_t n = write_to(fd_, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        throw ErrorStop("Cannot write to printer " + describe(device_) + ": " +
+                        std::strerror(errno));
       }
-    } catch (...) {
-      buffer_.erase(0, done);
-      throw;
+      piece.remove_prefix(static_cast<std::size_t>(n));
     }
-    buffer_.erase(0, done);
+  }
+
+  // Writes out the piece, all of it, however the device takes it, after the before-send hook
+  // (the write may block on a slow printer). A signal stops the writing (what is left stays
+  // buffered); a write error drops the buffer and every later byte, since the device is gone,
+  // and is reported once.
+  void send_piece() {
+    if (fd_ < 0 || pieces_.bytes().empty()) return;
+    if (before_send_) before_send_();
+    while (fd_ >= 0 && !pieces_.bytes().empty()) {
+      check_interrupt();
+      const std::string_view piece = pieces_.bytes();
+      ssize_t n = write_to(fd_, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        int err = errno;
+        pieces_.clear();
+        // A command that stopped reading has ended or is about to: it is waited for, so that
+        // a failure is reported as the command's status, not as the broken pipe.
+        const int status = release(true);
+        if (err == EPIPE && command_status_failed(status)) {
+          throw ErrorStop("Printer " + describe(device_) + " failed: " + status_text(status));
+        }
+        throw ErrorStop("Cannot write to printer " + describe(device_) + ": " + std::strerror(err));
+      }
+      pieces_.drop(static_cast<std::size_t>(n));
+    }
   }
 
   // A command that has already ended with a failure is reported now, when it happens, not
@@ -132,7 +168,7 @@ class DevicePrinter : public PrinterChannel {
       ::close(fd_);
       fd_ = -1;
     }
-    buffer_.clear();
+    pieces_.clear();
     if (status != 0) {
       throw ErrorStop("Printer " + describe(device_) + " failed: " + status_text(status));
     }
@@ -187,7 +223,11 @@ class DevicePrinter : public PrinterChannel {
   PrinterDevice device_;
   int fd_;
   pid_t command_;
-  std::string buffer_;
+  std::function<void()> before_send_;
+  // A device, a FIFO or a command: someone sees the bytes come out, and a write may wait on the
+  // printer.
+  PieceBuffer pieces_;
+  std::unique_ptr<PieceWriter> file_writer_;  // a printer file instead
 };
 
 // Words the shell runs itself; a command that begins with one is not looked up on PATH.
@@ -239,7 +279,8 @@ std::optional<std::string> missing_command(std::string_view command) {
 namespace {
 
 std::unique_ptr<PrinterChannel> start_command(const PrinterDevice& device,
-                                              const std::string& command) {
+                                              const std::string& command,
+                                              std::function<void()> before_send) {
   if (command.find_first_not_of(" \t") == std::string::npos) {
     throw ErrorStop("Printer " + device.name + " has an empty command");
   }
@@ -304,7 +345,7 @@ std::unique_ptr<PrinterChannel> start_command(const PrinterDevice& device,
     }
     throw ErrorStop("Cannot start printer " + describe(device) + ": " + std::strerror(exec_error));
   }
-  return std::make_unique<DevicePrinter>(device, pipe_fds[1], pid);
+  return std::make_unique<DevicePrinter>(device, pipe_fds[1], pid, std::move(before_send));
 }
 
 }  // namespace
@@ -321,9 +362,10 @@ PrinterDevice printer_device_for_port(std::string_view port) {
   return device;
 }
 
-std::unique_ptr<PrinterChannel> open_printer(const PrinterDevice& device) {
+std::unique_ptr<PrinterChannel> open_printer(const PrinterDevice& device,
+                                             std::function<void()> before_send) {
   if (!device.target.empty() && device.target[0] == '|') {
-    return start_command(device, device.target.substr(1));
+    return start_command(device, device.target.substr(1), std::move(before_send));
   }
   int fd;
   // A FIFO waits here for its reader; a signal ends the wait as it ends the program.
@@ -335,7 +377,7 @@ std::unique_ptr<PrinterChannel> open_printer(const PrinterDevice& device) {
   if (fd < 0) {
     throw ErrorStop("Cannot open printer " + describe(device) + ": " + std::strerror(errno));
   }
-  return std::make_unique<DevicePrinter>(device, fd, -1);
+  return std::make_unique<DevicePrinter>(device, fd, -1, std::move(before_send));
 }
 
 }  // namespace platform

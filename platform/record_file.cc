@@ -61,8 +61,14 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     release();
     record_length_ = other.record_length_;
     size_ = other.size_;
+    record_count_ = other.record_count_;
     owned_ = std::move(other.owned_);
     in_memory_ = other.in_memory_;
+    // A short string keeps its bytes inside itself: they moved with it.
+    memory_ = in_memory_ ? reinterpret_cast<const unsigned char*>(owned_.data()) : nullptr;
+    in_place_records_ = other.in_place_records_;
+    block_shift_ = other.block_shift_;
+    block_mask_ = other.block_mask_;
     path_ = std::move(other.path_);
     fd_ = other.fd_;
     device_ = other.device_;
@@ -73,7 +79,10 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     blocks_ = std::move(other.blocks_);
     other.fd_ = -1;
     other.size_ = 0;
+    other.record_count_ = 0;
     other.block_count_ = 0;
+    other.in_place_records_ = 0;
+    other.memory_ = nullptr;
   }
   return *this;
 }
@@ -84,15 +93,22 @@ void RecordFile::release() {
   drop_blocks();
   blocks_.reset();
   block_count_ = 0;
+  in_place_records_ = 0;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = 0;
+  record_count_ = 0;
 }
 
 void RecordFile::drop_blocks() {
   for (std::size_t i = 0; i < block_count_; ++i) {
     delete[] blocks_[i].exchange(nullptr, std::memory_order_acq_rel);
   }
+}
+
+const unsigned char* RecordFile::zeros() {
+  alignas(64) static const unsigned char kZeros[kBlockBytes] = {};
+  return kZeros;
 }
 
 RecordFile RecordFile::open(const std::filesystem::path& path, std::size_t record_length,
@@ -104,19 +120,32 @@ RecordFile RecordFile::open(const std::filesystem::path& path, std::size_t recor
   file.path_ = path;
   file.fd_ = fd;
   file.take_status();
-  const std::uint64_t cached = kCachedRecords * record_length;
-  file.block_count_ = static_cast<std::size_t>((cached + kBlockBytes - 1) / kBlockBytes);
-  file.blocks_ = std::make_unique<std::atomic<unsigned char*>[]>(file.block_count_);
-  for (std::size_t i = 0; i < file.block_count_; ++i) file.blocks_[i].store(nullptr);
+  if (record_length != 0 && record_length <= kBlockBytes) {
+    // As many whole records a block as a power of two allows, so that no record spans two
+    // blocks and a record's block is found with a shift.
+    while (record_length << (file.block_shift_ + 1) <= kBlockBytes) ++file.block_shift_;
+    file.block_mask_ = (std::uint64_t{1} << file.block_shift_) - 1;
+    file.in_place_records_ = kCachedRecords;
+    file.block_count_ =
+        static_cast<std::size_t>((kCachedRecords + file.block_mask_) >> file.block_shift_);
+    file.blocks_ = std::make_unique<std::atomic<unsigned char*>[]>(file.block_count_);
+    for (std::size_t i = 0; i < file.block_count_; ++i) file.blocks_[i].store(nullptr);
+  }
   return file;
 }
 
 RecordFile RecordFile::from_bytes(std::string bytes, std::size_t record_length) {
   RecordFile file;
   file.record_length_ = record_length;
+  file.size_ = bytes.size();
+  file.record_count_ = record_length == 0 ? 0 : (file.size_ + record_length - 1) / record_length;
   file.owned_ = std::move(bytes);
-  file.size_ = file.owned_.size();
+  // A last partial record reads with zeros after its bytes, in place too.
+  file.owned_.resize(static_cast<std::size_t>(file.record_count_ * record_length), '\0');
+  file.memory_ = reinterpret_cast<const unsigned char*>(file.owned_.data());
   file.in_memory_ = true;
+  if (record_length != 0 && record_length <= kBlockBytes)
+    file.in_place_records_ = file.record_count_;
   return file;
 }
 
@@ -128,6 +157,7 @@ bool RecordFile::take_status() {
       static_cast<std::uint64_t>(st.st_size) != size_ || nanoseconds(st.st_mtim) != modified_ns_ ||
       nanoseconds(st.st_ctim) != changed_ns_ || st.st_dev != device_ || st.st_ino != inode_;
   size_ = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+  record_count_ = record_length_ == 0 ? 0 : (size_ + record_length_ - 1) / record_length_;
   modified_ns_ = nanoseconds(st.st_mtim);
   changed_ns_ = nanoseconds(st.st_ctim);
   device_ = st.st_dev;
@@ -165,25 +195,30 @@ bool RecordFile::refresh() {
   return true;
 }
 
-std::uint64_t RecordFile::record_count() const {
-  if (record_length_ == 0) return 0;
-  return (size_ + record_length_ - 1) / record_length_;
+const unsigned char* RecordFile::outside_in_place(std::uint64_t record_number) const {
+  if (record_length_ == 0 || record_length_ > kBlockBytes) return nullptr;
+  // Below record 1, and past the end of a file in memory, there are only zeros.
+  if (record_number < 1 || in_memory_) return zeros();
+  return nullptr;  // beyond the cached records
 }
 
-const unsigned char* RecordFile::block(std::size_t index) const {
-  unsigned char* data = blocks_[index].load(std::memory_order_acquire);
-  if (data != nullptr) return data;
-  auto fresh = std::make_unique<unsigned char[]>(kBlockBytes);
+const unsigned char* RecordFile::read_block(std::size_t index) const {
+  const std::size_t block_bytes = record_length_ << block_shift_;
+  const std::uint64_t start = static_cast<std::uint64_t>(index) * block_bytes;
+  // A block wholly past the end is never kept: its records are zeros.
+  if (start >= size_) return zeros();
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, size_ - start));
+  auto fresh = std::make_unique_for_overwrite<unsigned char[]>(block_bytes);
   std::size_t done = 0;
-  const off_t start = static_cast<off_t>(index * kBlockBytes);
-  while (done < kBlockBytes) {
+  while (done < wanted) {
     const ssize_t n =
-        ::pread(fd_, fresh.get() + done, kBlockBytes - done, start + static_cast<off_t>(done));
+        ::pread(fd_, fresh.get() + done, wanted - done, static_cast<off_t>(start + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the end of the file, or a read fault: zeros from here
+    if (n <= 0) break;  // the file is shorter now, or a read fault: zeros from here
     done += static_cast<std::size_t>(n);
   }
-  std::memset(fresh.get() + done, 0, kBlockBytes - done);
+  std::memset(fresh.get() + done, 0, block_bytes - done);
   // Another thread may have read the same block meanwhile: the first one kept wins.
   unsigned char* expected = nullptr;
   if (blocks_[index].compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
@@ -192,49 +227,32 @@ const unsigned char* RecordFile::block(std::size_t index) const {
   return expected;
 }
 
-void RecordFile::read_bytes(std::uint64_t start, std::size_t length, unsigned char* out) const {
-  if (in_memory_) {
-    std::size_t available = 0;
-    if (start < size_)
-      available = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - start));
-    std::memcpy(out, owned_.data() + start, available);
-    std::memset(out + available, 0, length - available);
-    return;
+void RecordFile::read_uncached(std::uint64_t start, std::size_t length, unsigned char* out) const {
+  const std::size_t wanted =
+      start >= size_ ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - start));
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t n = ::pread(fd_, out + done, wanted - done, static_cast<off_t>(start + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
   }
-  while (length > 0) {
-    const std::uint64_t index = start / kBlockBytes;
-    const std::size_t within = static_cast<std::size_t>(start % kBlockBytes);
-    const std::size_t piece = std::min(length, kBlockBytes - within);
-    if (index < block_count_) {
-      std::memcpy(out, block(static_cast<std::size_t>(index)) + within, piece);
-    } else {
-      // Beyond the cached records: straight from the file, nothing kept.
-      std::size_t done = 0;
-      while (done < piece) {
-        const ssize_t n = ::pread(fd_, out + done, piece - done, static_cast<off_t>(start + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-      std::memset(out + done, 0, piece - done);
-    }
-    out += piece;
-    start += piece;
-    length -= piece;
-  }
+  std::memset(out + done, 0, length - done);
 }
 
 void RecordFile::prefetch(std::uint64_t record_number, std::size_t offset) const {
-  if (record_number < 1 || record_number - 1 >= record_count()) return;
-  const std::uint64_t start = (record_number - 1) * record_length_ + offset;
+  if (record_number - 1 >= in_place_records_) return;
+  const std::uint64_t index = record_number - 1;
   if (in_memory_) {
-    __builtin_prefetch(owned_.data() + start);
+    __builtin_prefetch(memory_ + index * record_length_ + offset);
     return;
   }
-  const std::uint64_t index = start / kBlockBytes;
-  if (index >= block_count_) return;
-  const unsigned char* data = blocks_[index].load(std::memory_order_acquire);
-  if (data != nullptr) __builtin_prefetch(data + start % kBlockBytes);
+  const unsigned char* data =
+      blocks_[static_cast<std::size_t>(index >> block_shift_)].load(std::memory_order_acquire);
+  if (data != nullptr) {
+    __builtin_prefetch(data + static_cast<std::size_t>(index & block_mask_) * record_length_ +
+                       offset);
+  }
 }
 
 void RecordFile::read(std::uint64_t record_number, unsigned char* out) const {
@@ -243,10 +261,15 @@ void RecordFile::read(std::uint64_t record_number, unsigned char* out) const {
 
 void RecordFile::read_part(std::uint64_t record_number, std::size_t offset, std::size_t length,
                            unsigned char* out) const {
-  if (record_number >= 1 && record_length_ != 0 && offset + length <= record_length_ &&
-      record_number - 1 < record_count()) {
-    read_bytes((record_number - 1) * record_length_ + offset, length, out);
-    return;
+  if (record_length_ != 0 && offset + length <= record_length_) {
+    if (const unsigned char* record = record_in_place(record_number)) {
+      std::memcpy(out, record + offset, length);
+      return;
+    }
+    if (record_number >= 1 && record_number - 1 < record_count_) {
+      read_uncached((record_number - 1) * record_length_ + offset, length, out);
+      return;
+    }
   }
   std::memset(out, 0, length);
 }

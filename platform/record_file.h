@@ -3,13 +3,15 @@
 // a record past the end reads as zero bytes, one partly past the end has its missing bytes
 // zero.
 //
-// The file is read with pread into a cache of 64 KiB blocks, each block read the first time a
-// record in it is wanted, so opening costs the same for any size of file. Only the blocks of
-// the first 65,537 records are kept (PAF numbers are 16-bit, so no pointer reaches further);
-// a typed record number beyond is read straight from the file each time, and memory stays
-// flat. Another program that changes or cuts the file short while it is open never causes a
-// crash: what lies past the file's end at the time of a read is zeros, and refresh() (called
-// between menu entries) drops the blocks read before the change.
+// The file is read with pread into a cache of blocks of whole records (a power of two of them,
+// at most 64 KiB), each block read the first time a record in it is wanted, so opening costs
+// the same for any size of file. Only the blocks of the first 65,537 records are kept (PAF
+// numbers are 16-bit, so no pointer reaches further); those records can be read in place,
+// without a copy. A typed record number beyond is read straight from the file each time, and
+// memory stays flat. Another program that changes or cuts the file short while it is open never
+// causes a crash: what lies past the file's end (as of the last refresh, or at the time of a
+// read when the file is now shorter) is zeros, and refresh() (called between menu entries)
+// drops the blocks read before the change.
 //
 // Reads of a record file may run on several threads at once; refresh() may not run while a
 // read does.
@@ -69,8 +71,20 @@ class RecordFile {
   std::size_t record_length() const { return record_length_; }
   // Number of records the file holds, a last partial record included (as of the last
   // refresh).
-  std::uint64_t record_count() const;
+  std::uint64_t record_count() const { return record_count_; }
   std::uint64_t size_bytes() const { return size_; }
+
+  // Record `record_number` (1-based) where it lies in memory: record_length() bytes, zeros where
+  // the file has none (as read() gives them), valid until refresh() or the file's end. Always
+  // there for the records of the block cache (1 to 65,537) and for a file held in memory, when
+  // records are at most 64 KiB long; nullptr otherwise (read() then copies the record).
+  const unsigned char* record_in_place(std::uint64_t record_number) const {
+    if (record_number - 1 >= in_place_records_) return outside_in_place(record_number);
+    const std::uint64_t index = record_number - 1;
+    if (in_memory_) return memory_ + index * record_length_;
+    return block(static_cast<std::size_t>(index >> block_shift_)) +
+           static_cast<std::size_t>(index & block_mask_) * record_length_;
+  }
 
   // Copies record `record_number` (1-based) into `out`, which holds record_length() bytes.
   // Record numbers below 1 read as zeros too; callers refuse them before they get here.
@@ -96,15 +110,31 @@ class RecordFile {
   void release();
   void drop_blocks();
   bool take_status();
+  // Zeros of a whole block, for records that lie wholly past the end.
+  static const unsigned char* zeros();
+  // record_in_place() of a record that is not in the block cache, or not in a file in memory.
+  const unsigned char* outside_in_place(std::uint64_t record_number) const;
   // The block `index`, read on first use.
-  const unsigned char* block(std::size_t index) const;
-  // Reads bytes [start, start + length) of the file into out; zeros where it has none.
-  void read_bytes(std::uint64_t start, std::size_t length, unsigned char* out) const;
+  const unsigned char* block(std::size_t index) const {
+    const unsigned char* data = blocks_[index].load(std::memory_order_acquire);
+    return data != nullptr ? data : read_block(index);
+  }
+  const unsigned char* read_block(std::size_t index) const;
+  // Reads part of a record beyond the cached ones straight from the file; zeros where it has
+  // none.
+  void read_uncached(std::uint64_t start, std::size_t length, unsigned char* out) const;
 
   std::size_t record_length_ = 0;
   std::uint64_t size_ = 0;
-  std::string owned_;  // the bytes of from_bytes()
+  std::uint64_t record_count_ = 0;
+  std::string owned_;  // the bytes of from_bytes(), zeros after them to whole records
+  const unsigned char* memory_ = nullptr;  // owned_'s bytes
   bool in_memory_ = false;
+  // Records numbered 1 to this can be read in place (0: none). A block holds 2^block_shift_
+  // records.
+  std::uint64_t in_place_records_ = 0;
+  unsigned block_shift_ = 0;
+  std::uint64_t block_mask_ = 0;
 
   std::filesystem::path path_;
   int fd_ = -1;

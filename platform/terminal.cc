@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "dos/cp437.h"
 #include "platform/terminal_size.h"
@@ -168,6 +169,12 @@ void Terminal::draw(const dos::Screen& screen) {
   for (int row = 1; row <= dos::kScreenRows; ++row) {
     // A row that no operation touched since the last draw shows as it did.
     if (!everything && screen.row_version(row) <= drawn_version_) continue;
+    // A row touched but as it was (most rows after a clear) is passed over at once.
+    static_assert(sizeof(dos::Cell) == 3, "cells compare as bytes");
+    if (!everything &&
+        std::memcmp(&screen.cell(row, 1), shown_[row - 1].data(), sizeof shown_[row - 1]) == 0) {
+      continue;
+    }
     for (int column = 1; column <= dos::kScreenColumns; ++column) {
       if (!everything && screen.cell(row, column) == shown_[row - 1][column - 1]) continue;
       if (row == cursor_row && cursor_column != 0 && column > cursor_column &&

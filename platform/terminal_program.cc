@@ -75,7 +75,7 @@ int run_terminal_program(std::string_view program_name,
   // The last flush of the printer and draw of the screen. A hook that fails here (a printer
   // that cannot be written) is reported on the screen; the hooks are not run again.
   bool hook_failed = false;
-  for (const std::exception_ptr& failure : console.run_each_before_wait()) {
+  for (const std::exception_ptr& failure : console.run_each_at_end()) {
     try {
       std::rethrow_exception(failure);
     } catch (const Interrupted& interrupted) {

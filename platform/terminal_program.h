@@ -7,10 +7,10 @@
 //   of input also ends the wait), status 1;
 // - EndOfInput while waiting: a clear message, status 1;
 // - SIGINT (Ctrl-C): status 130; SIGTERM / SIGHUP: status 128 + signal number.
-// In every case the before-wait hooks (printer flush) run once more, the terminal attributes
-// are reset, the last line ended and the tty mode restored. Every resize of the terminal
-// draws the screen anew, also while a key is awaited. On a terminal too small for the screen
-// an xterm-like terminal ($TERM) is first asked for the size; keys typed while the notice
+// In every case the before-wait and at-end hooks (the printer's last bytes) run once more, the
+// terminal attributes are reset, the last line ended and the tty mode restored. Every resize of the
+// terminal draws the screen anew, also while a key is awaited. On a terminal too small for the
+// screen an xterm-like terminal ($TERM) is first asked for the size; keys typed while the notice
 // about the size shows are dropped. It runs inside run_program (platform/program_shell),
 // which has already read the command line.
 

@@ -1,7 +1,10 @@
 #include "platform/worker_threads.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+
+#include <thread>
 
 namespace platform {
 
@@ -15,6 +18,14 @@ std::thread start_worker_thread(std::function<void()> body) {
     ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
   } restore{old};
   return std::thread(std::move(body));
+}
+
+int available_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
 }  // namespace platform

@@ -13,4 +13,7 @@ namespace platform {
 // stays as it was. Throws std::system_error when no thread can be started.
 std::thread start_worker_thread(std::function<void()> body);
 
+// The processors this process may run on (its affinity, as taskset sets it), at least 1.
+int available_cores();
+
 }  // namespace platform

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Times the real card printer on two full-size databases (65,535 individuals each): the
 # synthetic family tree, and a varied database (names and places that rarely repeat, pointers
-# past the end, long chains, damaged records). For each: every individual card (menu entry 3,
-# RINs 1 to 65535) to a printer file, keys piped in, every overflow prompt answered C, side by
-# side with cat copying the same bytes (best of five each, taking turns); then every card of
-# both kinds in one run with its CPU time and peak resident memory; then the start-up time
-# with the full database against the demo database. Then the preview of all those cards as one
-# PDF, with plain and with line-drawing frames: time and peak memory; then the GEDCOM converter.
+# past the end, long chains, damaged records).
+#
+# First, side by side in one run, each pair taking turns (best of seven each), the table of
+# ratios for both databases: zeb printing every individual card (menu entry 3, RINs 1 to 65535,
+# keys piped in, every overflow prompt answered C) to a printer file, against cat copying the
+# same bytes; zeb-cards writing every card of both kinds (--output), against cat and against
+# dd conv=fsync of the same bytes (zeb-cards syncs its file before it puts it in place); zeb
+# with the printer on a null device, against cat. Peak resident memory of each program.
+#
+# Then every card of both kinds in one zeb run with its CPU time and peak memory; the start-up
+# time with the full database against the demo database; the preview of all those cards as one
+# PDF, with plain and with line-drawing frames; PNG images of a thousand cards drawn on one
+# core and on six; the GEDCOM converter; the micro-benchmarks; zeb-cards against zeb-preview.
+#
+# BUILD=dir runs the programs of another build (an older one, for figures before and after).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$top/build}
@@ -22,6 +31,9 @@ cd "$work"
 printf '' > escgen.zeb
 printf '' > reset.zeb
 options="WN FN P1 L32 AN O 0"
+# A null device of the bench's own (the machine's /dev/null where no node can be made).
+null_device=/dev/null
+if mknod "$work/null" c 1 3 2>/dev/null && [ -c "$work/null" ]; then null_device=$work/null; fi
 
 # Keys: entry 3 over every person, a C for each of `1` overflow prompts; with `2` > -1, entry 6
 # over marriages 0..`3` and `2` more C; then quit.
@@ -37,7 +49,7 @@ keys() {
 run_zeb() {  # database, keys file, printer file, command prefix...
   local db=$1 keyfile=$2 out=$3
   shift 3
-  rm -f "$out"
+  [ "$out" = "$null_device" ] || rm -f "$out"
   ZEB_LPT1=$out "$@" "$build/zeb" "<$db> $options" < "$keyfile" > /dev/null
 }
 now() { date +%s%N; }
@@ -46,9 +58,26 @@ wall_of() {  # seconds of /usr/bin/time's wall clock field (m:ss.cc or h:mm:ss)
     awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }'
 }
 field() { awk -F': ' -v f="$2" '$1 ~ f {print $2}' "$1"; }
+# Peak resident memory (KiB) of a command.
+peak_of() {
+  /usr/bin/time -f '%M' -o "$work/peak.txt" "$@" > /dev/null 2>&1
+  cat "$work/peak.txt"
+}
 
-peak_kib=0
-report=()
+# Runs the commands `$1` and `$2` (names of functions) in turn, seven times each, and prints the
+# fastest wall time of each in nanoseconds: "a b".
+side_by_side() {
+  local a_best= b_best= s e t
+  for _ in 1 2 3 4 5 6 7; do
+    s=$(now); "$1"; e=$(now); t=$(( e - s ))
+    if [ -z "$a_best" ] || [ "$t" -lt "$a_best" ]; then a_best=$t; fi
+    s=$(now); "$2"; e=$(now); t=$(( e - s ))
+    if [ -z "$b_best" ] || [ "$t" -lt "$b_best" ]; then b_best=$t; fi
+  done
+  echo "$a_best $b_best"
+}
+
+declare -A ratio peak size
 for db in synthetic varied; do
   # An untimed run counts the prompts (each C starts a continuation card headed "  Page:")
   # and warms the file cache.
@@ -56,24 +85,56 @@ for db in synthetic varied; do
   run_zeb "$db" "$work/keys.$db" "$work/$db.prn" env
   pages=$(grep -ac '  Page:' "$work/$db.prn" || true)
   keys "$pages" -1 0 > "$work/keys.$db"
-  zeb_best= cat_best=
-  for _ in 1 2 3 4 5; do
-    s=$(now); run_zeb "$db" "$work/keys.$db" "$work/$db.prn" env; e=$(now)
-    t=$(( e - s )); if [ -z "$zeb_best" ] || [ "$t" -lt "$zeb_best" ]; then zeb_best=$t; fi
-    s=$(now); cat "$work/$db.prn" > "$work/copy.prn"; e=$(now)
-    t=$(( e - s )); if [ -z "$cat_best" ] || [ "$t" -lt "$cat_best" ]; then cat_best=$t; fi
-  done
-  run_zeb "$db" "$work/keys.$db" "$work/$db.prn" /usr/bin/time -v -o "$work/time.$db"
-  rss=$(field "$work/time.$db" "Maximum resident set size")
-  [ "$rss" -gt "$peak_kib" ] && peak_kib=$rss
-  bytes=$(stat -c %s "$work/$db.prn")
-  report+=("$(awk -v db="$db" -v z="$zeb_best" -v c="$cat_best" -v b="$bytes" -v p="$pages" \
-    -v rss="$rss" 'BEGIN {
-    printf "%-9s every individual card: %.3f s, cat of its %.1f MiB: %.3f s; ratio zeb / cat: %.2f",
-      db, z / 1e9, b / 1048576, c / 1e9, z / c
-    printf " (%d overflow prompts, peak %.1f MiB)", p, rss / 1024 }')")
-  rm -f "$work/copy.prn"
+  zeb_file() { run_zeb "$db" "$work/keys.$db" "$work/$db.prn" env; }
+  zeb_null() { run_zeb "$db" "$work/keys.$db" "$null_device" env; }
+  cat_zeb() { rm -f "$work/copy.prn"; cat "$work/$db.prn" > "$work/copy.prn"; }
+  cards_file() {
+    rm -f "$work/cards.prn"
+    "$build/zeb-cards" --quiet --people all --marriages all --output "$work/cards.prn" "$db"
+  }
+  cat_cards() { rm -f "$work/copy.prn"; cat "$work/cards.prn" > "$work/copy.prn"; }
+  dd_cards() {
+    rm -f "$work/copy.prn"
+    dd if="$work/cards.prn" of="$work/copy.prn" bs=1M conv=fsync status=none
+  }
+  cards_file
+  read -r a b < <(side_by_side zeb_file cat_zeb)
+  ratio[zeb_cat,$db]=$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", a / b}')
+  read -r a b < <(side_by_side cards_file cat_cards)
+  ratio[cards_cat,$db]=$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", a / b}')
+  read -r a b < <(side_by_side cards_file dd_cards)
+  ratio[cards_dd,$db]=$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", a / b}')
+  read -r a b < <(side_by_side zeb_null cat_zeb)
+  ratio[null_cat,$db]=$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", a / b}')
+  run_zeb "$db" "$work/keys.$db" "$work/$db.prn" /usr/bin/time -f '%M' -o "$work/peak.txt"
+  peak[zeb,$db]=$(cat "$work/peak.txt")
+  rm -f "$work/cards.prn"
+  peak[cards,$db]=$(peak_of "$build/zeb-cards" --quiet --people all --marriages all \
+    --output "$work/cards.prn" "$db")
+  size[zeb,$db]=$(stat -c %s "$work/$db.prn")
+  size[cards,$db]=$(stat -c %s "$work/cards.prn")
+  rm -f "$work/copy.prn" "$work/cards.prn"
 done
+mib() { awk -v b="$1" 'BEGIN {printf "%.1f", b / 1048576}'; }
+echo
+echo "side by side, best of seven each (every individual card for zeb, every card of both kinds"
+echo "for zeb-cards; the references copy the same bytes):"
+printf '  %-50s %10s %10s\n' "" synthetic varied
+printf '  %-50s %10s %10s\n' "zeb / cat of its output" "${ratio[zeb_cat,synthetic]}" \
+  "${ratio[zeb_cat,varied]}"
+printf '  %-50s %10s %10s\n' "zeb-cards --output / cat" "${ratio[cards_cat,synthetic]}" \
+  "${ratio[cards_cat,varied]}"
+printf '  %-50s %10s %10s\n' "zeb-cards --output / dd conv=fsync" "${ratio[cards_dd,synthetic]}" \
+  "${ratio[cards_dd,varied]}"
+printf '  %-50s %10s %10s\n' "zeb with the printer on a null device / cat" \
+  "${ratio[null_cat,synthetic]}" "${ratio[null_cat,varied]}"
+printf '  %-50s %10s %10s\n' "zeb: MiB written / peak MiB" \
+  "$(mib "${size[zeb,synthetic]}") / $(mib $(( ${peak[zeb,synthetic]} * 1024 )))" \
+  "$(mib "${size[zeb,varied]}") / $(mib $(( ${peak[zeb,varied]} * 1024 )))"
+printf '  %-50s %10s %10s\n' "zeb-cards: MiB written / peak MiB" \
+  "$(mib "${size[cards,synthetic]}") / $(mib $(( ${peak[cards,synthetic]} * 1024 )))" \
+  "$(mib "${size[cards,varied]}") / $(mib $(( ${peak[cards,varied]} * 1024 )))"
+peak_kib=$(( ${peak[zeb,synthetic]} > ${peak[zeb,varied]} ? ${peak[zeb,synthetic]} : ${peak[zeb,varied]} ))
 
 # Every card of both kinds of the synthetic database in one run.
 marriages=$(( $(stat -c %s "$work/synthetic/marr2.dat") / 28 - 1 ))
@@ -110,8 +171,6 @@ for _ in $(seq 40); do
   if [ -z "$best_full" ] || [ "$t" -lt "$best_full" ]; then best_full=$t; fi
 done
 
-echo
-for line in "${report[@]}"; do echo "$line"; done
 echo
 awk -v wall="$wall" -v user="$user" -v sys="$sys" -v rss="$rss" -v bytes="$bytes" \
     -v cards="$cards" -v sd="$best_demo" -v sf="$best_full" -v peak="$peak_kib" 'BEGIN {
@@ -168,6 +227,37 @@ awk 'BEGIN {
     printf "  ratio GN / plain:    time %.2f, peak memory %.2f\n", wall["GN"] / wall["FN"], rss["GN"] / rss["FN"]
   }' "$work/preview.txt"
 
+# PNG images of the first thousand individual cards of the synthetic database (with the Epson
+# codes), drawn by zeb-preview on one core and on six (taskset), each image a file of its own:
+# cards per second, peak memory, and how the rate grows with the cores.
+cpus=()
+for part in $(taskset -pc $$ | sed 's/.*: //' | tr ',' ' '); do
+  if [[ $part == *-* ]]; then cpus+=($(seq "${part%-*}" "${part#*-}")); else cpus+=("$part"); fi
+done
+png_cores=$(( ${#cpus[@]} < 6 ? ${#cpus[@]} : 6 ))
+"$build/zeb-cards" --quiet --people 1-1000 --setup escgen.zeb --reset reset.zeb \
+  --output "$work/png.prn" synthetic
+png_run() {  # cores: "wall_seconds peak_kib cards"
+  local list
+  list=$(IFS=,; echo "${cpus[*]:0:$1}")
+  mkdir -p "$work/png"
+  rm -f "$work/png/"*
+  /usr/bin/time -f '%e %M' -o "$work/png-time.txt" taskset -c "$list" \
+    "$build/zeb-preview" --png "$work/png/card" "$work/png.prn" > /dev/null
+  echo "$(cat "$work/png-time.txt") $(find "$work/png" -name 'card-*.png' | wc -l)"
+}
+read -r png1_s png1_kib png1_cards < <(png_run 1)
+read -r pngn_s pngn_kib pngn_cards < <(png_run "$png_cores")
+rm -rf "$work/png" "$work/png.prn"
+echo
+awk -v s1="$png1_s" -v k1="$png1_kib" -v c1="$png1_cards" -v sn="$pngn_s" -v kn="$pngn_kib" \
+    -v cn="$pngn_cards" -v n="$png_cores" 'BEGIN {
+  r1 = c1 / (s1 > 0 ? s1 : 0.01); rn = cn / (sn > 0 ? sn : 0.01)
+  printf "PNG images (zeb-preview --png), %d cards:\n", c1
+  printf "  1 core:   %7.0f cards/s, peak %.1f MiB\n", r1, k1 / 1024
+  printf "  %d cores:  %7.0f cards/s, peak %.1f MiB; ratio %d cores / 1 core: %.2f\n", n, rn, kn / 1024, n, rn / r1
+}'
+
 # The GEDCOM converter on the same database: export, then import of that file, each timed
 # with its peak memory, side by side with the size of the GEDCOM file.
 gedcom_run() {
@@ -186,11 +276,17 @@ printf 'paf-gedcom export:    %s s, peak %s MiB\n' "$export_s" "$export_mib"
 printf 'paf-gedcom import:    %s s, peak %s MiB; ratio peak / file size: %s\n' "$import_s" \
   "$import_mib" "$(awk -v m="$import_mib" -v f="$gedcom_mib" 'BEGIN {printf "%.2f", m / f}')"
 
-# The micro-benchmarks of the card texts and of the preview (1,000 cards).
-echo
-"$build/tests/card_texts/texts_benchmark" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
-echo
-"$build/tests/card_preview/preview_benchmark" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
+# The micro-benchmarks of the card texts (each cycling through the people of the varied
+# database), of the card pipeline by the number of its layout workers (every card of the
+# varied database), and of the preview (1,000 cards). A build without one leaves it out.
+micro() {  # benchmark program, its arguments...
+  [ -x "$1" ] || return 0
+  echo
+  "$@" 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
+}
+micro "$build/tests/card_texts/texts_benchmark" --benchmark_min_time=0.2
+micro "$build/tests/card_printer/pipeline_benchmark" --benchmark_min_time=0.5
+micro "$build/tests/card_preview/preview_benchmark"
 
 # zeb-cards on the same database, side by side with cat and zeb-preview.
 echo

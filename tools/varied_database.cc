@@ -183,4 +183,10 @@ Summary build_varied_database(paf::DatabaseBuilder& builder, const Shape& shape)
   return summary;
 }
 
+paf::Database varied_database_in_memory(const Shape& shape) {
+  paf::DatabaseBuilder builder;
+  build_varied_database(builder, shape);
+  return builder.database();
+}
+
 }  // namespace varied

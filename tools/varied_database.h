@@ -30,4 +30,7 @@ struct Summary {
 // Fills `builder` (which must be empty) and returns what it made.
 Summary build_varied_database(paf::DatabaseBuilder& builder, const Shape& shape);
 
+// The database of that shape, held in memory (for the benchmarks).
+paf::Database varied_database_in_memory(const Shape& shape);
+
 }  // namespace varied

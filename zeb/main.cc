@@ -10,28 +10,12 @@
 #include "platform/interrupt.h"
 #include "platform/option_table.h"
 #include "platform/printer.h"
-#include "platform/printer_after_screen.h"
 #include "platform/program_shell.h"
 #include "platform/terminal_program.h"
+#include "zeb/terminal_printer.h"
 #include "zeb/zeb_program.h"
 
 namespace {
-
-// Shows `text` on a line of its own and draws the screen (and flushes the printer).
-void show_note(dos::Console& console, const std::string& text) {
-  dos::Screen& screen = console.screen();
-  if (screen.column() != 1) screen.new_line();
-  screen.print(text);
-  console.run_before_wait();
-}
-
-// Closes the printer; a printer command may take a while to finish, and the screen says so.
-// A signal while it waits ends the command and the program at once.
-void close_printer(dos::Console& console, platform::PrinterChannel& printer) {
-  const std::string command = printer.command();
-  if (!command.empty()) show_note(console, "Waiting for the printer command to finish: " + command);
-  printer.close();
-}
 
 std::string usage() {
   return "Usage: zeb [\"<PATH> [W{Y/N}] [F{Y/N}] [G{Y/N}] [P{1/2}] [L##] [{AN/A##}] [O##]\"]\n"
@@ -63,24 +47,15 @@ std::string usage() {
 // The program on the terminal, for the DOS command line (the arguments joined by single
 // blanks).
 int run_on_terminal(const std::string& command_line) {
-  // Declared out here so the printer outlives the console's last before-wait flush.
-  std::unique_ptr<platform::PrinterChannel> printer;
+  // Declared out here so the printer outlives the console's last flush on the way out.
+  zeb::TerminalPrinter printer;
   return platform::run_terminal_program("zeb", [&](dos::Console& console) {
-    console.add_before_wait([&printer] {
-      if (printer) printer->flush();
-    });
+    printer.attach(console);
     zeb::ZebEnvironment env;
     env.current_dir = std::filesystem::current_path();
     env.open_printer =
-        [&printer, &console](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
-      if (platform::printer_waits_for_reader(device)) {
-        show_note(console, "Waiting for a program to read printer " + device.name + " (" +
-                               device.target + ")");
-      }
-      // The screen is drawn before any write that may block on a slow printer.
-      printer = std::make_unique<platform::PrinterAfterScreen>(platform::open_printer(device),
-                                                               [&console] { console.show(); });
-      return *printer;
+        [&printer](const platform::PrinterDevice& device) -> platform::PrinterChannel& {
+      return printer.open(device);
     };
     int status = 0;
     try {
@@ -89,11 +64,10 @@ int run_on_terminal(const std::string& command_line) {
       // What was printed still goes to the printer command, which finishes its job; a
       // second signal while zeb waits for it ends both, with that signal's status. (A file
       // or device gets the rest with the last flush on the way out.)
-      if (printer && !printer->command().empty()) {
+      if (printer.channel() && !printer.channel()->command().empty()) {
         platform::clear_interrupt();
-        const std::unique_ptr<platform::PrinterChannel> channel = std::move(printer);
         try {
-          close_printer(console, *channel);
+          printer.close();
         } catch (const platform::Interrupted&) {
           throw;
         } catch (const std::exception&) {
@@ -103,8 +77,8 @@ int run_on_terminal(const std::string& command_line) {
       throw;
     }
     // A normal end closes the printer, so a device or command that fails is still reported.
-    if (printer) {
-      close_printer(console, *printer);
+    if (printer.channel()) {
+      printer.close();
       console.screen().clear();
     }
     return status;

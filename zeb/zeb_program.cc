@@ -90,8 +90,8 @@ void send_setup_codes(dos::Screen& screen, platform::PrinterChannel& printer,
   screen.print("Printer must be turned on for the program to continue.");
   platform::copy_file_to_printer(platform::kSetupCodeFile, current_dir, printer, screen);
   // The codes go out now, with the message on the screen: a printer that is switched off
-  // keeps the program here, saying why.
-  printer.flush();
+  // keeps the program here, saying why. (A printer file gets them with the first cards.)
+  printer.flush_before_wait();
   screen.clear();
 }
 

@@ -1,7 +1,8 @@
 // build/zeb-cards over a varied database (names and places that rarely repeat, damaged
-// records, long chains), its layouts made on worker threads: it ends cleanly (in the
-// ThreadSanitizer build: with no report) and its printer stream is the one the cards give
-// printed one record after another on one thread.
+// records, long chains), its layouts made on worker threads and its stream written on a thread
+// of its own: it ends cleanly (in the ThreadSanitizer build: with no report) and its printer
+// stream is the one the cards give printed one record after another on one thread; its PNG
+// images, drawn on several threads, are each there and whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +68,29 @@ TEST(ZebCardsThreads, AVariedDatabasePrintsAsOneCardAfterAnother) {
     EXPECT_EQ(printed.size(), printer.bytes().size());
     EXPECT_TRUE(printed == printer.bytes());
   }
+}
+
+TEST(ZebCardsThreads, PngImagesDrawnOnSeveralThreadsAreAllThere) {
+  test_support::TempDir temp;
+  const fs::path dir = temp / "work";
+  fs::create_directories(dir);
+  paf::DatabaseBuilder builder;
+  varied::build_varied_database(builder, {300, 6});
+  builder.write(dir / "data");
+  const test_support::ShellOutcome run = test_support::run_shell(
+      dir, test_support::quoted(ZEB_CARDS_BINARY) + " --people 1-40 --png card --quiet data",
+      temp.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::size_t images = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "data") continue;
+    EXPECT_EQ(name.rfind("card-", 0), 0u) << name;  // no temporary left
+    EXPECT_EQ(test_support::read_file(entry.path()).substr(1, 3), "PNG") << name;
+    ++images;
+  }
+  EXPECT_GE(images, 40u);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
-// Output files finished on the second thread: all of them land, in place and whole, and the
-// error of one that cannot be put in place reaches the drawing thread.
+// Output files finished on other threads: all of them land, in place and whole, also when they
+// are made on several threads at once, and the error of one that cannot be put in place reaches
+// the drawing thread (the first file's, when several fail).
 
 #include "card_preview/background_commit.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/error_stop.h"
 
@@ -82,6 +85,38 @@ TEST_F(PreviewBackgroundCommit, FilesWaitingAtTheEndAreStillPutInPlace) {
   }
   EXPECT_EQ(files_in_dir(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(content(dir_ / ("card-" + std::to_string(i))), "whole");
+}
+
+TEST_F(PreviewBackgroundCommit, FilesMadeOnSeveralThreadsAllLandWhole) {
+  BackgroundCommit commits(8, 4);
+  for (int i = 0; i < 60; ++i) {
+    commits.commit([this, i] {
+      return file("card-" + std::to_string(i), std::string(std::size_t(i) * 50, 'y'));
+    });
+  }
+  commits.finish();
+  EXPECT_EQ(files_in_dir(), 60u);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(content(dir_ / ("card-" + std::to_string(i))), std::string(std::size_t(i) * 50, 'y'));
+  }
+}
+
+TEST_F(PreviewBackgroundCommit, OfSeveralFailuresThatOfTheFirstFileHandedOverIsReported) {
+  BackgroundCommit commits(8, 4);
+  commits.commit([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // fails after the second
+    return file("missing/card-1", "one");
+  });
+  commits.commit([this] { return file("missing/card-2", "two"); });
+  try {
+    commits.finish();
+    FAIL() << "no error";
+  } catch (const platform::ErrorStop& error) {
+    EXPECT_EQ(
+        std::string(error.what()).rfind("cannot write " + (dir_ / "missing/card-1").string(), 0),
+        0u)
+        << error.what();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The ring of ordered batches: whatever worker fills a batch and however long it takes, the
 // owner gets the batches back in the order it handed them out, each filled once; it fills a
-// batch no worker has begun rather than wait; a failure reaches the owner at its batch; close()
-// ends the workers with batches still out.
+// batch no worker has begun rather than wait, and while it waits for a worker it fills a later
+// batch no worker has begun; a failure reaches the owner at its batch; close() ends the workers
+// with batches still out.
 #include "card_printer/ordered_batches.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,44 @@ TEST(OrderedBatches, AFailureReachesTheOwnerAtItsBatch) {
     EXPECT_EQ(failure, "batch 5 failed") << workers << " workers";
     EXPECT_EQ(good, 5) << workers << " workers";
   }
+}
+
+TEST(OrderedBatches, WhileItWaitsTheOwnerFillsALaterBatchNoWorkerHasBegun) {
+  OrderedBatches<Job> ring(2);
+  std::atomic<bool> first_begun{false};
+  std::atomic<bool> second_filled{false};
+  std::thread worker([&] {
+    ring.work([&](Job& job) {
+      if (job.number == 0) {
+        first_begun = true;
+        // The first batch takes until the owner has filled the second one.
+        while (!second_filled) std::this_thread::yield();
+      }
+      square(job, false);
+    });
+  });
+  for (int i = 0; i < 2; ++i) {
+    ring.free_batch()->number = i;
+    ring.post();
+  }
+  while (!first_begun) std::this_thread::yield();
+  const auto owner_fill = [&](Job& job) {
+    square(job, true);
+    if (job.number == 1) second_filled = true;
+  };
+  const Job* first = ring.take(owner_fill);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->number, 0);
+  EXPECT_FALSE(first->by_owner);
+  ring.release();
+  const Job* second = ring.take(owner_fill);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->number, 1);
+  EXPECT_TRUE(second->by_owner);
+  EXPECT_EQ(second->fills, 1);
+  ring.release();
+  ring.close();
+  worker.join();
 }
 
 TEST(OrderedBatches, CloseEndsTheWorkersWithBatchesStillOut) {

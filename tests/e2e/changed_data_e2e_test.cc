@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "paf/database_builder.h"
+#include "tests/support/paper_watcher.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
@@ -33,16 +36,20 @@ class ChangedData : public testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   std::string read(const fs::path& name) const { return temp_.read(name); }
-  LaunchOptions options(const std::string& data, const std::string& printer) const {
+  // zeb on `data`, printing on a printer someone watches (a FIFO), whose paper lands in the
+  // file `printer` as it comes out.
+  LaunchOptions options(const std::string& data, const std::string& printer) {
+    const fs::path fifo = dir_ / (printer + ".fifo");
+    watchers_.push_back(std::make_unique<test_support::PaperWatcher>(fifo, dir_ / printer));
     LaunchOptions o;
     o.arguments = {"<" + data + ">", "WN"};
     o.working_directory = dir_;
-    o.environment["ZEB_LPT1"] = (dir_ / printer).string();
+    o.environment["ZEB_LPT1"] = fifo.string();
     return o;
   }
-  // Prints Jane's individual card from the menu, comes back to it and waits until the printer
-  // file holds `cards` whole cards of 32 lines (the printer bytes go out as zeb waits for the
-  // next key, after the menu is drawn).
+  // Prints Jane's individual card from the menu, comes back to it and waits until the paper
+  // holds `cards` whole cards of 32 lines (the printer bytes go out as zeb waits for the next
+  // key, after the menu is drawn).
   void print_jane(PtySession& s, const fs::path& printer, int cards) {
     ASSERT_TRUE(s.wait_for_text_at(22, 29, "0  Quit"));
     s.type("1");
@@ -64,6 +71,7 @@ class ChangedData : public testing::Test {
 
   test_support::TempDir temp_;
   const fs::path dir_ = temp_.path();
+  std::vector<std::unique_ptr<test_support::PaperWatcher>> watchers_;
 };
 
 // Each file is cut in the middle of a record: Jane's own record (RIN 12 is record 13) and the

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "paf/database_builder.h"
+#include "tests/support/paper_watcher.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
@@ -405,10 +406,12 @@ TEST_P(DamagedData, PrintsAFiniteWellFormedCardAndQuits) {
   write("paf/name2.dat", files.names);
   write("paf/marr2.dat", files.marriages);
 
+  // A printer someone watches, so that each card is out before the prompt that follows it.
+  test_support::PaperWatcher paper(dir_ / "lpt1.fifo", dir_ / "lpt1.out");
   LaunchOptions options;
   options.arguments = {"<paf>", "WN"};
   options.working_directory = dir_;
-  options.environment["ZEB_LPT1"] = (dir_ / "lpt1.out").string();
+  options.environment["ZEB_LPT1"] = (dir_ / "lpt1.fifo").string();
   PtySession s(ZEB_BINARY, options);
 
   ASSERT_TRUE(s.wait_for_text_at(22, 29, "0  Quit"));
@@ -430,6 +433,7 @@ TEST_P(DamagedData, PrintsAFiniteWellFormedCardAndQuits) {
   ASSERT_TRUE(s.wait_for_cursor(23, 1));
   s.type("0");
   ASSERT_TRUE(s.wait_for_exit_code(0));
+  paper.stop();
 
   // The card's lines, then blank lines up to the card length: nothing else, every line ended
   // by CR LF, every fixed-width text at its width.

@@ -306,6 +306,9 @@ TEST_F(Terminal, AFileSizeLimitIsAPrinterThatCannotBeWritten) {
   s.type("1\r");
   ASSERT_TRUE(s.wait_for_text("Ending RIN? "));
   s.type("30\r");
+  // A printer file is written in large pieces: these cards go out, and fail, at the end.
+  ASSERT_TRUE(at_menu(s));
+  s.type("0");
   ASSERT_TRUE(s.wait_for_text("File too large"));
   ASSERT_TRUE(s.wait_for_text("Hit any key to return to system"));
   s.type("x");

@@ -1,6 +1,6 @@
 // The card printer as a user meets it: build/zeb in an 80x25 terminal, a directory of its own
 // per test (with the PAF files in "paf" and the printer code files), and the printer file that
-// ZEB_LPTn points at.
+// ZEB_LPTn points at, or a printer someone watches (a FIFO emptied as the bytes come).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/paper_watcher.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/worked_example_family.h"
@@ -73,8 +74,20 @@ std::string alignment_card(int offset, bool form_feed, bool line_drawing) {
 
 class Zeb : public testing::Test {
  protected:
-  // Printer LPTn writes to this file.
+  // Printer LPTn writes to this file (or, once watched, its paper lands there).
   fs::path printer(int port = 1) const { return dir_ / ("lpt" + std::to_string(port) + ".out"); }
+  fs::path fifo(int port) const { return dir_ / ("lpt" + std::to_string(port) + ".fifo"); }
+
+  // Makes printer LPTn a printer someone watches: a FIFO whose bytes land in printer(port) as
+  // they come out. zeb sends its bytes to it before every wait, as to a device.
+  void watch_paper(int port = 1) {
+    watchers_[port] = std::make_unique<test_support::PaperWatcher>(fifo(port), printer(port));
+  }
+  // Everything printed on LPTn, once zeb has ended.
+  std::string paper(int port = 1) {
+    if (watchers_.count(port)) watchers_[port]->stop();
+    return temp_.read(printer(port));
+  }
 
   std::unique_ptr<PtySession> start(std::vector<std::string> arguments,
                                     bool stdin_from_pipe = false) {
@@ -83,7 +96,8 @@ class Zeb : public testing::Test {
     options.working_directory = dir_;
     options.stdin_from_pipe = stdin_from_pipe;
     for (int port = 1; port <= 9; ++port) {
-      options.environment["ZEB_LPT" + std::to_string(port)] = printer(port).string();
+      options.environment["ZEB_LPT" + std::to_string(port)] =
+          (watchers_.count(port) ? fifo(port) : printer(port)).string();
     }
     for (const auto& [name, value] : environment_) options.environment[name] = value;
     return std::make_unique<PtySession>(ZEB_BINARY, options);
@@ -97,8 +111,8 @@ class Zeb : public testing::Test {
     temp_.write("RESET.ZEB", kResetCodes);
   }
 
-  // Waits until the printer file holds exactly `expected`: the program flushes the printer
-  // before it waits for a key, which can be a moment after the screen is drawn.
+  // Waits until the watched printer's paper holds exactly `expected`: the program sends the
+  // printer's bytes before it waits for a key, which can be a moment after the screen is drawn.
   testing::AssertionResult printer_holds(PtySession& s, const std::string& expected, int port = 1) {
     const fs::path path = printer(port);
     if (s.wait_until([&] { return temp_.read(path) == expected; },
@@ -161,6 +175,7 @@ class Zeb : public testing::Test {
   test_support::TempDir temp_;
   const fs::path dir_ = temp_.path();
   std::map<std::string, std::string> environment_;
+  std::map<int, std::unique_ptr<test_support::PaperWatcher>> watchers_;
 };
 
 // --- Start-up and the menu -------------------------------------------------------------------
@@ -177,8 +192,9 @@ TEST_F(Zeb, ShowsTheMenuIgnoresOtherKeysAndQuits) {
     EXPECT_NE(s->cell(row, column).text, " ") << row;
   }
   EXPECT_TRUE(yellow_on_blue(*s));
-  // The setup codes went out at start-up, before the menu waited for a key.
-  EXPECT_TRUE(printer_holds(*s, "earlier job\f" + kSetupCodes));
+  // Nobody watches a printer file: the setup codes wait for a large write (here, the end).
+  s->settle();
+  EXPECT_EQ(temp_.read(printer()), "earlier job\f");
 
   const std::string menu = s->screen_dump();
   for (std::string_view key : {std::string_view("a"), keys::kEnter, keys::kF1, keys::kUp,
@@ -213,6 +229,19 @@ TEST_F(Zeb, ShowsTheMenuIgnoresOtherKeysAndQuits) {
   EXPECT_TRUE(attributes_reset_at_end(*s));
   EXPECT_TRUE(terminal_restored(*s));
   EXPECT_EQ(temp_.read(printer()), "earlier job\f" + kSetupCodes + kResetCodes);
+}
+
+// Where someone sees the paper come out, the setup codes go out at start-up, while "Printer
+// must be turned on" shows and before the menu waits for a key.
+TEST_F(Zeb, TheSetupCodesGoOutBeforeTheMenuToAPrinterSomeoneWatches) {
+  write_fixtures();
+  watch_paper();
+  auto s = start({"<paf>", "WN"});
+  ASSERT_TRUE(at_menu(*s));
+  EXPECT_TRUE(printer_holds(*s, kSetupCodes));
+  s->type("0");
+  ASSERT_TRUE(s->wait_for_exit_code(0));
+  EXPECT_EQ(paper(), kSetupCodes + kResetCodes);
 }
 
 TEST_F(Zeb, MissingCodeFilesAreNotAnError) {
@@ -393,6 +422,7 @@ class ZebAlignment : public Zeb, public testing::WithParamInterface<AlignmentCas
 TEST_P(ZebAlignment, PrintsTheFramedCard) {
   const AlignmentCase& c = GetParam();
   write_fixtures();
+  watch_paper();
   const std::string card = alignment_card(c.offset, c.form_feed, c.line_drawing);
 
   auto s = start(c.command_line);
@@ -402,10 +432,10 @@ TEST_P(ZebAlignment, PrintsTheFramedCard) {
   EXPECT_TRUE(printer_holds(*s, kSetupCodes));  // nothing before the Enter
   s->type("whatever is typed\r");
   ASSERT_TRUE(at_menu(*s));
-  EXPECT_TRUE(printer_holds(*s, kSetupCodes + card));  // flushed while the menu waits
+  EXPECT_TRUE(printer_holds(*s, kSetupCodes + card));  // sent while the menu waits
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_EQ(temp_.read(printer()), kSetupCodes + card + kResetCodes);
+  EXPECT_EQ(paper(), kSetupCodes + card + kResetCodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -483,6 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Zeb, PausesBeforeTheCardUntilEnter) {
   write_fixtures();
+  watch_paper();
   auto s = start({"<paf>"});  // the pause flag defaults to Y
   ASSERT_TRUE(at_menu(*s));
   s->type("4");
@@ -545,6 +576,7 @@ TEST_F(Zeb, EmptyCommandLineWithoutOptionFileStartsTheDialogue) {
 
 TEST_F(Zeb, RecordNumberBelowOneIsAskedAgain) {
   write_fixtures();
+  watch_paper();
   auto s = start({"<paf>", "WN"});
   ASSERT_TRUE(at_menu(*s));
   s->type("1");
@@ -566,6 +598,7 @@ TEST_F(Zeb, RecordNumberBelowOneIsAskedAgain) {
 TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
   worked_example::family_with_many_children().write(dir_ / "paf");
   temp_.write("ESCGEN.ZEB", kSetupCodes);
+  watch_paper();
 
   auto s = start({"<paf>", "WN"});
   ASSERT_TRUE(at_menu(*s));
@@ -594,9 +627,8 @@ TEST_F(Zeb, OverflowQuestionTakesOnlyCOrI) {
   ASSERT_TRUE(at_menu(*s));
   s->type("0");
   ASSERT_TRUE(s->wait_for_exit_code(0));
-  EXPECT_NE(
-      temp_.read(printer()).find("\r\nMARRIAGE CARD:  MRIN= 8       Page: 2 \r\n\r\nCHILDREN"),
-      std::string::npos);
+  EXPECT_NE(paper().find("\r\nMARRIAGE CARD:  MRIN= 8       Page: 2 \r\n\r\nCHILDREN"),
+            std::string::npos);
 }
 
 // --- A printer that is a command -------------------------------------------------------------

@@ -1,14 +1,92 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "platform/error_stop.h"
 #include "tests/support/private_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_recording.h"
 
 namespace platform {
 namespace {
+
+using std::chrono::milliseconds;
+using test_support::WriteRecording;
+
+// A program reading a FIFO (someone watching the paper): everything it receives, as it comes.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::filesystem::path& path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Read and write, so that opening it waits for nobody and the printer finds a reader.
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    thread_ = std::thread([this] { read_until_stopped(); });
+  }
+  ~FifoReader() { stop(); }
+  // Everything received once the writer has finished.
+  std::string all() {
+    stop();
+    return received();
+  }
+  std::string received() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+  }
+  // Waits up to two seconds for `expected` to have arrived.
+  bool received_soon(const std::string& expected) {
+    for (int i = 0; i < 200; ++i) {
+      if (received() == expected) return true;
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    return false;
+  }
+
+ private:
+  void stop() {
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  void read_until_stopped() {
+    char buffer[65536];
+    for (;;) {
+      pollfd p{fd_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, 20);
+      const ssize_t n = ready > 0 ? ::read(fd_, buffer, sizeof buffer) : 0;
+      if (n > 0) {
+        std::lock_guard lock(mutex_);
+        bytes_.append(buffer, static_cast<std::size_t>(n));
+      } else if (stopping_) {
+        return;
+      }
+    }
+  }
+  int fd_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::string bytes_;
+  std::thread thread_;
+};
+
+// Card-sized pieces of distinct bytes, as many as make `total` bytes.
+std::vector<std::string> card_pieces(std::size_t total) {
+  std::vector<std::string> pieces;
+  for (std::size_t made = 0, i = 0; made < total; ++i) {
+    pieces.push_back(std::string(2862, static_cast<char>('a' + i % 26)) + "\r\n");
+    made += pieces.back().size();
+  }
+  return pieces;
+}
 
 std::string error_of(const std::function<void()>& action) {
   try {
@@ -64,11 +142,109 @@ TEST(Printer, LargeOutputGoesOutWithoutAFlush) {
   test_support::TempDir dir;
   auto printer = open_printer({"LPT2", (dir.path() / "out").string()});
   std::string line(100, 'x');
-  // The buffer holds 1 MiB: a range of cards larger than that goes out as it is printed.
+  // The buffer holds 1 MiB: a range of cards larger than that goes out as it is printed (on
+  // the printer file's own thread, a moment later).
   for (int i = 0; i < 20000; ++i) printer->write(line);
+  for (int i = 0; i < 200 && dir.read("out").size() < 1024u * 1024; ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
   EXPECT_GE(dir.read("out").size(), 1024u * 1024);
   printer->close();
   EXPECT_EQ(dir.read("out").size(), 2000000u);
+}
+
+// A printer file: nobody sees its bytes come out, so they go in writes of 1 MiB whatever waits
+// come between (the prompts of zeb), the first one ending on a page boundary of the file it is
+// appended to, and only the last one shorter.
+TEST(Printer, APrinterFileIsWrittenInLargePiecesWhateverTheWaits) {
+  test_support::TempDir dir;
+  const std::filesystem::path path = dir.path() / "LPT1.PRN";
+  const std::string earlier(1000, 'e');
+  dir.write("LPT1.PRN", earlier);
+  std::string expected = earlier;
+  WriteRecording writes;
+  {
+    auto printer = open_printer({"LPT1", path.string()});
+    int n = 0;
+    for (const std::string& card : card_pieces(3500 * 1024)) {
+      printer->write(card);
+      expected += card;
+      if (++n % 10 == 0) printer->flush_before_wait();
+    }
+    EXPECT_EQ(dir.read("LPT1.PRN").substr(0, 1000), earlier);
+    printer->close();
+  }
+  EXPECT_TRUE(dir.read("LPT1.PRN") == expected);
+  const std::vector<std::size_t> sizes = writes.sizes_to(path);
+  ASSERT_EQ(sizes.size(), 4u);
+  EXPECT_EQ((earlier.size() + sizes[0]) % 4096, 0u);
+  EXPECT_GE(sizes[0], 1024u * 1024 - 4096);
+  EXPECT_EQ(sizes[1], 1024u * 1024);
+  EXPECT_EQ(sizes[2], 1024u * 1024);
+  EXPECT_EQ(earlier.size() + sizes[0] + sizes[1] + sizes[2] + sizes[3], expected.size());
+}
+
+// A FIFO or a device: someone may watch the paper come out, so what is buffered goes out before
+// every wait; a printer file keeps it.
+TEST(Printer, WhereSomeoneSeesThePaperTheBytesGoOutBeforeAWait) {
+  test_support::TempDir dir;
+  FifoReader reader(dir.path() / "fifo");
+  auto watched = open_printer({"LPT1", (dir.path() / "fifo").string()});
+  auto file = open_printer({"LPT2", (dir.path() / "LPT2.PRN").string()});
+  for (PrinterChannel* printer : {watched.get(), file.get()}) {
+    printer->write("first card\r\n");
+    printer->flush_before_wait();
+  }
+  EXPECT_TRUE(reader.received_soon("first card\r\n")) << reader.received();
+  EXPECT_EQ(dir.read("LPT2.PRN"), "");
+  watched->write("second card\r\n");
+  watched->flush_before_wait();
+  EXPECT_TRUE(reader.received_soon("first card\r\nsecond card\r\n")) << reader.received();
+  file->close();
+  EXPECT_EQ(dir.read("LPT2.PRN"), "first card\r\n");
+}
+
+// The hook given at the opening (zeb shows its screen there) runs before every write to a
+// printer that may make the write wait, so the screen is up to date while a slow printer takes
+// the bytes.
+TEST(Printer, TheHookRunsBeforeEveryWriteThatMayWaitForThePrinter) {
+  test_support::TempDir dir;
+  const std::filesystem::path fifo = dir.path() / "fifo";
+  FifoReader reader(fifo);
+  WriteRecording writes;
+  auto printer = open_printer({"LPT1", fifo.string()}, [] { WriteRecording::note("show"); });
+  printer->write("small card");
+  EXPECT_EQ(writes.story_of(fifo), std::vector<std::string>{});  // gathered, nothing can wait
+  printer->flush();
+  EXPECT_EQ(writes.story_of(fifo), (std::vector<std::string>{"show", "write 10"}));
+
+  // A long range of cards with no wait between them: every piece goes out after a show.
+  std::string expected = "small card";
+  for (const std::string& card : card_pieces(3 * 1024 * 1024)) {
+    printer->write(card);
+    expected += card;
+  }
+  printer->close();
+  const std::vector<std::string> story = writes.story_of(fifo);
+  ASSERT_GE(story.size(), 8u);
+  for (std::size_t i = 0; i < story.size(); ++i) {
+    if (story[i].rfind("write", 0) == 0) {
+      ASSERT_GE(i, 1u);
+      EXPECT_TRUE(story[i - 1] == "show" || story[i - 1].rfind("write", 0) == 0) << i;
+    }
+  }
+  EXPECT_EQ(story[2], "show");
+  EXPECT_EQ(story[3], "write 1048576");
+  EXPECT_TRUE(reader.all() == expected);
+}
+
+TEST(Printer, APrinterDroppedWithoutCloseStillGetsTheBytes) {
+  test_support::TempDir dir;
+  FifoReader reader(dir.path() / "fifo");
+  open_printer({"LPT1", (dir.path() / "fifo").string()})->write("last card");
+  open_printer({"LPT2", (dir.path() / "LPT2.PRN").string()})->write("last card");
+  EXPECT_EQ(reader.all(), "last card");
+  EXPECT_EQ(dir.read("LPT2.PRN"), "last card");
 }
 
 TEST(Printer, CannotOpenNamesTheDevice) {

@@ -147,6 +147,39 @@ TEST_F(RecordFileTest, RefreshSeesNewBytesAndAFileRenamedOverThePath) {
   EXPECT_EQ(record(file, 1), "xxxx");
 }
 
+// Records read in place are what read() copies out: whole records of the file, a partial last
+// record with zeros after it, zeros past the end and below record 1, for a file on disk (where
+// blocks hold whole records, none across two) and one in memory alike; beyond the cached
+// records of a file on disk there is no place, and read() goes to the file.
+TEST_F(RecordFileTest, RecordsInPlaceAreWhatReadGives) {
+  const std::size_t length = 92;
+  std::string bytes;
+  for (std::size_t i = 0; i < 3000 * length + 40; ++i) {
+    bytes.push_back(static_cast<char>('!' + (i * 13) % 90));
+  }
+  RecordFile on_disk = RecordFile::open(write("indiv2.dat", bytes), length);
+  RecordFile in_memory = RecordFile::from_bytes(bytes, length);
+  for (const RecordFile* file : {&on_disk, &in_memory}) {
+    for (std::uint64_t number : {0ull, 1ull, 2ull, 511ull, 512ull, 513ull, 1024ull, 1025ull,
+                                 3000ull, 3001ull, 3002ull, 65536ull, 65537ull}) {
+      SCOPED_TRACE(number);
+      const unsigned char* in_place = file->record_in_place(number);
+      ASSERT_NE(in_place, nullptr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(in_place), length),
+                record(*file, number));
+    }
+  }
+  EXPECT_EQ(record(on_disk, 3001), bytes.substr(3000 * length) + std::string(length - 40, '\0'));
+  EXPECT_EQ(on_disk.record_in_place(65538), nullptr);
+  EXPECT_EQ(record(on_disk, 65538), std::string(length, '\0'));
+
+  // A file that grows: after refresh() the records in place are the new ones.
+  std::ofstream(dir_ / "indiv2.dat", std::ios::binary | std::ios::app) << std::string(length, 'N');
+  EXPECT_TRUE(on_disk.refresh());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(on_disk.record_in_place(3001)), length),
+            bytes.substr(3000 * length) + std::string(length - 40, 'N'));
+}
+
 // A replacement that spells the name anew (a database copied from DOS, imported again) leaves
 // the new file under the other spelling: that one is read from then.
 TEST_F(RecordFileTest, RefreshFollowsTheFileUnderItsNewSpelling) {

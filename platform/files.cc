@@ -91,6 +91,8 @@ fs::path directory_of(const fs::path& path) {
 }
 
 constexpr std::size_t kWriteBlock = 64 * 1024;
+// A temporary's bytes are handed to the disk in runs of this size as they are written.
+constexpr std::size_t kWritebackStart = 1024 * 1024;
 constexpr std::size_t kCopyBlock = 1024 * 1024;
 
 // The temporaries being written, so that a signal that ends the program can remove them. A
@@ -454,7 +456,7 @@ void FileReplacement::write(std::string_view bytes) {
   if (fd_ < 0) fail(FileStep::kWrite, target_, EBADF);
   if (buffer_.empty() && bytes.size() >= kWriteBlock) {
     // A large piece goes out as it is, without a copy.
-    if (const int error = write_all(fd_, bytes)) fail_and_discard(FileStep::kWrite, error);
+    write_out(bytes);
     return;
   }
   buffer_.append(bytes);
@@ -462,8 +464,23 @@ void FileReplacement::write(std::string_view bytes) {
 }
 
 void FileReplacement::send() {
-  if (const int error = write_all(fd_, buffer_)) fail_and_discard(FileStep::kWrite, error);
+  write_out(buffer_);
   buffer_.clear();
+}
+
+void FileReplacement::write_out(std::string_view bytes) {
+  if (const int error = write_all(fd_, bytes)) fail_and_discard(FileStep::kWrite, error);
+  if (temporary_.empty()) return;
+  // The temporary is synced before it takes its name: the disk starts on the bytes now,
+  // while the rest is made, so that the sync at the end waits for little more than the last
+  // piece. Only a start: a failure shows in that sync.
+  unstarted_ += bytes.size();
+  if (unstarted_ >= kWritebackStart) {
+    ::sync_file_range(fd_, static_cast<off64_t>(written_), static_cast<off64_t>(unstarted_),
+                      SYNC_FILE_RANGE_WRITE);
+    written_ += unstarted_;
+    unstarted_ = 0;
+  }
 }
 
 void FileReplacement::commit() {

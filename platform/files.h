@@ -132,6 +132,7 @@ class FileReplacement : public FileSink {
 
  private:
   void send();
+  void write_out(std::string_view bytes);
   [[noreturn]] void fail_and_discard(FileStep step, int error);
   void discard() noexcept;
 
@@ -142,6 +143,8 @@ class FileReplacement : public FileSink {
   int fd_ = -1;
   int slot_ = -1;  // where remove_replacement_temporaries() finds the temporary's name
   std::string buffer_;
+  std::uint64_t written_ = 0;    // bytes of the temporary whose writeback has been started
+  std::uint64_t unstarted_ = 0;  // bytes written after those
 };
 
 // Removes the temporaries of the replacements in progress. It only calls unlink, so a handler

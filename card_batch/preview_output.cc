@@ -1,7 +1,6 @@
 #include "card_batch/preview_output.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "card_batch/raw_output.h"
 #include "card_preview/output_file.h"
@@ -40,9 +39,7 @@ PreviewOutput::PreviewOutput(std::optional<std::string> pdf_path,
   if (png_prefix_) {
     check_output_path(card_preview::png_file_name(*png_prefix_, 1), force_);
     // The images are drawn, written and put in place on every core, each on its own.
-    card_preview::begin_png_set(*png_prefix_);
-    const int threads = card_preview::image_threads();
-    png_files_.emplace(2 * static_cast<std::size_t>(threads), threads);
+    png_files_.emplace(*png_prefix_, card_preview::ImageOptions{}, force_);
   }
 }
 
@@ -54,14 +51,8 @@ void PreviewOutput::add_page(const card_preview::Page& page) {
     pdf_->add_page(page);
   }
   if (png_files_) {
-    std::string name = card_preview::png_file_name(*png_prefix_, pages_);
-    check_output_path(name, force_);
-    png_files_->commit([page, name = std::move(name), force = force_] {
-      const std::string png = card_preview::render_png(page, card_preview::ImageOptions{});
-      auto file = std::make_unique<card_preview::OutputFile>(name, force, true);
-      file->write(png);
-      return file;
-    });
+    check_output_path(card_preview::png_file_name(*png_prefix_, pages_), force_);
+    png_files_->add(page, pages_);
   }
 }
 
@@ -69,10 +60,7 @@ std::size_t PreviewOutput::finish() {
   interpreter_.finish();
   if (pages_ == 0)
     throw platform::ErrorStop("no card was printed, so there is no PDF or PNG to make");
-  if (png_files_) {
-    png_files_->finish();
-    card_preview::end_png_set(*png_prefix_);
-  }
+  if (png_files_) png_files_->finish();
   if (pdf_) {
     pdf_->finish();
     sheets_ = pdf_->sheets();

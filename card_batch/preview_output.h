@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "card_preview/background_commit.h"
 #include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/output_file.h"
 #include "card_preview/pdf_writer.h"
+#include "card_preview/png_set.h"
 #include "card_preview/sheet_layout.h"
 #include "card_printer/card_form.h"
 #include "platform/printer.h"
@@ -50,7 +50,7 @@ class PreviewOutput : public platform::PrinterChannel {
   std::optional<card_preview::OutputFile> pdf_file_;
   std::optional<card_preview::PdfWriter> pdf_;
   // Each PNG image is synced and put in place while the next card is drawn.
-  std::optional<card_preview::BackgroundCommit> png_files_;
+  std::optional<card_preview::PngSet> png_files_;
   // Last, so that it is made after the writers it hands pages to and goes before them.
   card_preview::EscpInterpreter interpreter_;
 };

@@ -8,17 +8,15 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "card_preview/background_commit.h"
-#include "card_preview/card_renderer.h"
 #include "card_preview/escp_interpreter.h"
 #include "card_preview/gedcom_start.h"
 #include "card_preview/output_file.h"
 #include "card_preview/pdf_writer.h"
+#include "card_preview/png_set.h"
 #include "card_preview/preview_command_line.h"
 #include "platform/error_stop.h"
 #include "platform/exit_status.h"
@@ -102,25 +100,13 @@ int draw_cards(const card_preview::PreviewCommand& command) {
   }
   // The PNG images are drawn, written and put in place on every core, each on its own, while
   // the stream is read and the next cards are found.
-  std::optional<card_preview::BackgroundCommit> png_files;
-  if (command.png_prefix) {
-    card_preview::begin_png_set(*command.png_prefix);
-    const int threads = card_preview::image_threads();
-    png_files.emplace(2 * static_cast<std::size_t>(threads), threads);
-  }
+  std::optional<card_preview::PngSet> png_files;
+  if (command.png_prefix) png_files.emplace(*command.png_prefix, command.image, true);
   std::size_t cards = 0;
   card_preview::EscpInterpreter interpreter(command.settings, [&](card_preview::Page&& page) {
     ++cards;
     if (pdf) pdf->add_page(page);
-    if (png_files) {
-      png_files->commit([page = std::move(page), &command,
-                         name = card_preview::png_file_name(*command.png_prefix, cards)] {
-        const std::string png = card_preview::render_png(page, command.image);
-        auto file = std::make_unique<card_preview::OutputFile>(name, true, true);
-        file->write(png);
-        return file;
-      });
-    }
+    if (png_files) png_files->add(std::move(page), cards);
   });
   read_input(command.input_path, interpreter);
   interpreter.finish();
@@ -128,10 +114,7 @@ int draw_cards(const card_preview::PreviewCommand& command) {
     std::cerr << "zeb-preview: nothing is printed in " << input_name << "\n";
     return 1;
   }
-  if (png_files) {
-    png_files->finish();
-    card_preview::end_png_set(*command.png_prefix);
-  }
+  if (png_files) png_files->finish();
   std::size_t sheets = 0;
   if (pdf) {
     pdf->finish();

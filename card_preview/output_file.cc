@@ -2,11 +2,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -24,24 +22,6 @@ platform::ReplaceOptions output_options(bool replace_existing, bool one_of_a_set
           .refuse_write_protected = false,
           .keep_mode = true,
           .one_of_a_set = one_of_a_set};
-}
-
-std::filesystem::path directory_of_set(const std::string& prefix) {
-  const std::filesystem::path dir = std::filesystem::path(prefix).parent_path();
-  return dir.empty() ? std::filesystem::path(".") : dir;
-}
-
-// True for "NAME-" followed by three or more digits and ".png", NAME being the last part of
-// `prefix`: the names png_file_name gives.
-bool png_of_set(std::string_view name, const std::string& prefix) {
-  const std::string base = std::filesystem::path(prefix).filename().string() + "-";
-  constexpr std::string_view kPng = ".png";
-  if (name.size() < base.size() + 3 + kPng.size() || name.substr(0, base.size()) != base ||
-      name.substr(name.size() - kPng.size()) != kPng) {
-    return false;
-  }
-  const std::string_view digits = name.substr(base.size(), name.size() - base.size() - kPng.size());
-  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -115,13 +95,5 @@ std::string png_file_name(const std::string& prefix, std::size_t number) {
   std::snprintf(digits, sizeof digits, "-%03zu.png", number);
   return prefix + digits;
 }
-
-void begin_png_set(const std::string& prefix) {
-  platform::remove_stale_temporaries(directory_of_set(prefix), [&prefix](std::string_view name) {
-    return png_of_set(name, prefix);
-  });
-}
-
-void end_png_set(const std::string& prefix) { platform::sync_directory(directory_of_set(prefix)); }
 
 }  // namespace card_preview

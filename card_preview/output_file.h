@@ -20,7 +20,8 @@ namespace card_preview {
 class OutputFile {
  public:
   // Opens the temporary file (or the device, pipe or standard output). A file `one_of_a_set`
-  // is an image of a numbered set (see begin_png_set).
+  // is an image of a numbered set (card_preview/png_set.h), whose directory the set reads and
+  // syncs once for all its images.
   explicit OutputFile(std::string path, bool replace_existing = true, bool one_of_a_set = false);
   // Without commit(): the temporary file is removed and the old file stays as it was.
   ~OutputFile() = default;
@@ -52,12 +53,5 @@ void write_output_file(const std::string& path, std::string_view bytes,
 
 // The PNG file of card `number` (counted from 1): PREFIX-001.png, PREFIX-002.png, ...
 std::string png_file_name(const std::string& prefix, std::size_t number);
-
-// A run that writes thousands of images into one directory reads and syncs that directory
-// once, not once an image: begin_png_set removes what killed runs left of the set's
-// temporaries, the images are opened as OutputFile(name, replace, true), and end_png_set,
-// after the last image is in place, syncs the directory so that every name is on the disk.
-void begin_png_set(const std::string& prefix);
-void end_png_set(const std::string& prefix);
 
 }  // namespace card_preview

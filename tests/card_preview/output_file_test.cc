@@ -1,17 +1,13 @@
 #include "card_preview/output_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <thread>
-#include <vector>
 
 #include "platform/error_stop.h"
 #include "tests/support/temp_dir.h"
@@ -103,43 +99,6 @@ TEST_F(PreviewOutputFile, AFailedWriteNamesTheFileAndTheReason) {
                                              (dir_ / "missing" / "cards.pdf").string() +
                                              ": No such file or directory");
   }
-}
-
-// A run of thousands of images reads its directory once, at the start: what killed runs left
-// of the set's temporaries goes then, while a temporary a live program holds and those of other
-// files stay. The images of the set, opened as one of it, leave nothing beside them.
-TEST_F(PreviewOutputFile, APngSetClearsWhatKilledRunsLeftOnceAndItsImagesLeaveNothingElse) {
-  const std::vector<std::string> stale = {".cards-001.png.tmp-Ab12Cd",
-                                          ".cards-1234.png.tmp-Xy98Zw"};
-  const std::vector<std::string> kept = {
-      ".cards-002.png.tmp-Ef34Gh",  // held by a live program
-      ".cards-x.png.tmp-Ij56Kl",    // not a number of the set
-      ".other-001.png.tmp-Mn78Op",  // another set
-      ".cards-001.pdf.tmp-Qr90St",  // not an image
-      "cards-003.png",              // an image of an earlier run
-  };
-  for (const auto& name : stale) std::ofstream(dir_ / name) << "left";
-  for (const auto& name : kept) std::ofstream(dir_ / name) << "kept";
-  const int live = ::open((dir_ / kept[0]).c_str(), O_RDONLY);
-  ASSERT_GE(live, 0);
-  ASSERT_EQ(::flock(live, LOCK_EX), 0);
-
-  const std::string prefix = (dir_ / "cards").string();
-  begin_png_set(prefix);
-  for (std::size_t number : {1, 2}) {
-    OutputFile file(png_file_name(prefix, number), true, true);
-    file.write("image");
-    file.commit();
-  }
-  end_png_set(prefix);
-  ::close(live);
-
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
-  std::set<std::string> expected(kept.begin(), kept.end());
-  expected.insert({"cards-001.png", "cards-002.png"});
-  EXPECT_EQ(names, expected);
-  EXPECT_EQ(content(dir_ / "cards-002.png"), "image");
 }
 
 TEST(PreviewPngFileName, CountsFromOne) {
